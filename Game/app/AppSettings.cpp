@@ -1,0 +1,100 @@
+// The application's settings files and game set-up blocks.
+#include <string>
+
+#include "Game/app/AppGlobals.h"
+#include "Game/app/CClntApp.h"
+#include "Game/app/SettingsFile.h"
+#include "Game/model/GInstData.h"
+#include "Game/net/NetSession.h"
+#include "Game/net/Packets.h"
+#include "Game/rules/GDefBP.h"
+
+namespace {
+
+// The most packets of other types a settings request drops while it waits.
+constexpr int kMaxPacketsSkipped = 10000;
+
+UserInfoFields FieldsOf(CClntApp& app) {
+  if (!app.m_gameConfig) app.m_gameConfig = std::make_unique<GameConfigPacket>();
+  if (!app.m_gameSettings) app.m_gameSettings = std::make_unique<GameSettingsPacket>();
+  return {app.m_connection.playerName, app.m_connection.nickname, app.m_chapterName, &app.m_chapterId,
+          &app.m_secondChapterId,      app.m_gameConfig.get(),    app.m_gameSettings.get(), &app.m_options};
+}
+
+std::string InstallFile(const std::string& name) { return std::string(g_instData.GetInstallPath()) + name; }
+
+}  // namespace
+
+void CClntApp::WriteUserInfo() { WriteSettingsFile(InstallFile("UserInfo.dat"), FormatUserInfo(FieldsOf(*this))); }
+
+bool CClntApp::ReadUserInfo(const char* fileName) {
+  std::string text;
+  if (!fileName || !ReadSettingsFile(InstallFile(fileName), text)) return false;
+  return ParseUserInfo(text, FieldsOf(*this));
+}
+
+void CClntApp::WriteEmailInfo() {
+  const std::string name = g_session ? g_session->emailGameName : std::string();
+  FieldsOf(*this);
+  WriteSettingsFile(InstallFile(EmailInfoPrefix(name) + "eminfo.dat"),
+                    FormatEmailInfo(*m_gameConfig, *m_gameSettings));
+}
+
+void CClntApp::ResetSettings(std::int16_t group, std::int16_t level) {
+  FieldsOf(*this);
+  ResetSetupGroup(*m_gameConfig, *m_gameSettings, m_options, group, level);
+}
+
+std::uint16_t CClntApp::GetDifficulty(std::uint16_t mode) const {
+  return m_gameSettings ? RateDifficulty(*m_gameSettings, mode) : (mode <= 1 ? std::uint16_t{DIFFICULTY_EASY} : mode);
+}
+
+void CClntApp::SendGameSettings(GameSettingsPacket& packet, std::uint16_t chapterSlot) {
+  packet.type = PKT_GAME_SETTINGS;
+  packet.isSettings = 1;
+  packet.chapterSlot = chapterSlot;
+  packet.difficulty = RateDifficulty(packet, 0);
+  auto bytes = ToBytes(packet);
+  if (g_session) g_session->BroadcastUnsequenced(kAllPlayersSlot, bytes.data(), bytes.size());
+  if (chapterSlot != kNoChapterSlot) DefaultBattlePlanTable().ReadFile(chapterSlot);
+}
+
+bool CClntApp::RequestGameSettings(GameSettingsPacket& destination, std::uint16_t chapterSlot) {
+  if (!g_session) return false;
+  GameSettingsPacket request;
+  request.chapterSlot = chapterSlot;
+  request.isSettings = 0;
+  auto bytes = ToBytes(request);
+  g_session->BroadcastUnsequenced(kAllPlayersSlot, bytes.data(), bytes.size());
+  for (int skipped = 0; skipped < kMaxPacketsSkipped; ++skipped) {
+    std::uint8_t* data = nullptr;
+    if (g_session->Receive(&data) != 0 || !data) return false;
+    PacketHeader header;
+    if (!ReadPacketHeader(std::span<const std::uint8_t>(data, kPacketHeaderSize), header) ||
+        header.type != PKT_GAME_SETTINGS)
+      continue;
+    GameSettingsPacket received;
+    // The queue keeps every packet in a buffer of the largest packet's size.
+    if (!FromBytes(std::span<const std::uint8_t>(data, kMaxPacketSize), received)) return false;
+    if (destination.chapterSlot != kNoChapter) {
+      // Every field but the two unused words; the traits are the player's own.
+      const std::uint16_t unused14 = destination.unused14;
+      const std::uint16_t unused30 = destination.unused30;
+      destination = received;
+      destination.unused14 = unused14;
+      destination.unused30 = unused30;
+      destination.traits.fill(0);
+    }
+    return true;
+  }
+  return false;
+}
+
+void CClntApp::ApplyReceivedSettings(const GameSettingsPacket& packet) {
+  FieldsOf(*this);
+  const std::uint16_t slot = m_gameSettings->chapterSlot;
+  *m_gameSettings = packet;
+  m_gameSettings->chapterSlot = slot;
+  m_gameSettings->difficulty = DIFFICULTY_CUSTOM;
+  if (g_appLinks.game.applyGameSetup) g_appLinks.game.applyGameSetup(*m_gameSettings, m_chapterId);
+}
