@@ -1,6 +1,7 @@
+# quen_layer_row(folder out [out_folder])
 # The folders a folder's sources may include from: the row of the longest
 # folder of tools/layercheck/layers.txt that holds it (the layer check reads the
-# same table).
+# same table); that longest folder in out_folder when given.
 function(quen_layer_row folder out)
   get_property(rows GLOBAL PROPERTY QUEN_LAYER_ROWS)
   if(NOT rows)
@@ -8,6 +9,7 @@ function(quen_layer_row folder out)
     set_property(GLOBAL PROPERTY QUEN_LAYER_ROWS "${rows}")
   endif()
   set(best "")
+  set(best_key "")
   set(best_length 0)
   foreach(row IN LISTS rows)
     string(FIND "${row}" ":" colon)
@@ -18,6 +20,7 @@ function(quen_layer_row folder out)
       math(EXPR start "${colon} + 1")
       string(SUBSTRING "${row}" ${start} -1 best)
       set(best_length ${length})
+      set(best_key "${key}")
     endif()
   endforeach()
   if(best_length EQUAL 0)
@@ -25,22 +28,31 @@ function(quen_layer_row folder out)
   endif()
   separate_arguments(prefixes UNIX_COMMAND "${best}")
   set(${out} ${prefixes} PARENT_SCOPE)
+  if(ARGC GREATER 2)
+    set(${ARGV2} ${best_key} PARENT_SCOPE)
+  endif()
 endfunction()
 
-# quen_layer_includes(target PUBLIC|PRIVATE folder...)
-# Gives the target an include folder of its own in the build tree that holds
-# only the project folders its layers allow (links to them), so an include
-# from a higher layer fails to compile.
-function(quen_layer_includes target visibility)
-  set(prefixes)
-  foreach(folder IN LISTS ARGN)
-    quen_layer_row(${folder} row)
-    list(APPEND prefixes ${row})
-  endforeach()
+# quen_layer_root(folder out)
+# The include folder, in the build tree, of the sources of one project folder:
+# links to only the project folders its row allows, so an include from a higher
+# layer fails to compile. Folders of one row share it.
+function(quen_layer_root folder out)
+  set(row_folder "")
+  quen_layer_row(${folder} prefixes row_folder)
+  string(REPLACE "/" "." name "${row_folder}")
+  set(root ${PROJECT_BINARY_DIR}/layers/${name})
+  set(${out} ${root} PARENT_SCOPE)
+  get_property(made GLOBAL PROPERTY QUEN_LAYER_ROOTS_MADE)
+  if(NOT made)
+    # Roots of an earlier configuration may have other names: none stays.
+    file(REMOVE_RECURSE ${PROJECT_BINARY_DIR}/layers)
+  elseif(root IN_LIST made)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUEN_LAYER_ROOTS_MADE ${root})
   list(REMOVE_DUPLICATES prefixes)
   list(SORT prefixes)
-  set(root ${PROJECT_BINARY_DIR}/layers/${target})
-  file(REMOVE_RECURSE ${root})
   set(linked)
   foreach(p IN LISTS prefixes)
     # A folder already given whole holds this one.
@@ -59,13 +71,24 @@ function(quen_layer_includes target visibility)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${p} ${root}/${p} SYMBOLIC)
     list(APPEND linked ${p})
   endforeach()
-  target_include_directories(${target} ${visibility} ${root})
+endfunction()
+
+# quen_layer_includes(target folder)
+# Compiles every source of a program with the include folder of its own folder
+# (quen_layer_root).
+function(quen_layer_includes target folder)
+  quen_layer_root(${folder} root)
+  target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
 # quen_library(name DIRS dir... [EXCLUDE dir...] [DEPS lib...] [PRIVATE lib...] [FILES pattern...])
 # One static library from every .cpp below the given folders (relative to the
 # current source folder), so that adding a file needs no edit of a shared list.
-# Its include path holds only what its folders' layers allow (quen_layer_includes).
+# Each source compiles with the include folder of its own folder's row
+# (quen_layer_root), not the union of the library's folders, and a library
+# hands none of them on: the libraries built on it reach its headers through
+# their own rows. So neither a folder of a library of several rows nor a
+# library above it can include from a folder its row does not allow.
 # DEPS are the project libraries it builds on (public: its headers name them);
 # PRIVATE are third-party libraries only its own sources use. FILES narrows the
 # sources to the given glob patterns instead of whole folders; EXCLUDE leaves
@@ -73,32 +96,34 @@ endfunction()
 function(quen_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;PRIVATE;FILES" ${ARGN})
   set(sources)
-  set(folders)
   foreach(dir IN LISTS ARG_DIRS)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-    list(APPEND folders ${folder})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
   endforeach()
   foreach(pattern IN LISTS ARG_FILES)
-    get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${pattern} DIRECTORY)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
-    list(APPEND folders ${folder})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
     list(APPEND sources ${found})
   endforeach()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
   endforeach()
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    quen_layer_includes(${name} PUBLIC ${folders})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
-  else()
+  if(NOT sources)
     add_library(${name} INTERFACE)
-    quen_layer_includes(${name} INTERFACE ${folders})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
   endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
+  # One include folder per source folder (a folder's subfolders may sit in
+  # another row).
+  foreach(src IN LISTS sources)
+    get_filename_component(dir ${src} DIRECTORY)
+    if(NOT DEFINED "root_of_${dir}")
+      file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+      quen_layer_root(${folder} "root_of_${dir}")
+    endif()
+    set_property(SOURCE ${src} APPEND PROPERTY INCLUDE_DIRECTORIES ${root_of_${dir}})
+  endforeach()
 endfunction()
 
 # quen_build_paths(target data_dir)
