@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,7 +74,9 @@ class SrvGame {
   // `turnsOn` is added to the turn the file names (the autosave's 1: the
   // clients' autosave of the same moment names the next turn).
   bool Save(const std::string& hostPath, std::uint32_t identifier, std::uint32_t turnsOn = 0) const;
-  bool Load(const std::string& hostPath, std::uint32_t identifier);
+  // `played`, when given, is the chapter the loading player's own copy was
+  // saved by: a file whose game has no such chapter is refused as well.
+  bool Load(const std::string& hostPath, std::uint32_t identifier, std::optional<std::uint16_t> played = std::nullopt);
 
   // The set-up agreed elsewhere (an e-mail game's), taken over before the start.
   // Where a load from the scenarios (place flag 1) finds its file; without
@@ -177,6 +180,10 @@ class SrvGame {
   // A player's design for its chapter's slot (SrvDesigns.h), passed on to the others.
   bool OnDesign(std::uint32_t from, std::span<const std::uint8_t> p);
   bool OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> p, bool save);
+  // A loaded game is played as the chapter the loader's copy was saved by:
+  // the player leaves the chapter it held (computer-held from then on) for
+  // that one, and every holder learns who plays both.
+  void SeatLoader(std::uint32_t player, std::uint16_t held, std::uint16_t played);
   // A player's load (11) or restart (27) request is put to every other
   // player who has the game; their answers (12, 28) are gathered into the
   // requester's.

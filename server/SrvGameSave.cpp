@@ -121,7 +121,7 @@ bool SrvGame::FileImage(std::uint32_t identifier, std::uint32_t turnsOn, std::ve
   return w.Ok();
 }
 
-bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier) {
+bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::optional<std::uint16_t> played) {
   const auto file = SrvReadWholeFile(hostPath, kMaxFileBytes);
   if (!file) return false;
   std::span<const std::uint8_t> bytes = *file;
@@ -147,6 +147,7 @@ bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier) {
   SrvSetup setup;
   r.ReadBytes(setup.config.bytes);
   r.ReadBytes(setup.settings.bytes);
+  if (played && (*played >= kMaxChapters || (*played & 7) >= setup.ChaptersPerGuild())) return false;
   std::array<std::string, kMaxChapters> names;
   for (std::string& name : names) {
     std::unique_ptr<char[]> text;
@@ -249,13 +250,20 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
     }
     return ok;
   }
-  bool loaded = Load(path, identifier);
+  // The loader plays on as the chapter its copy was saved by, which may not
+  // be the one it held: never one another player holds.
+  const auto held = static_cast<std::uint16_t>(HeldChapter(from));
+  const std::uint16_t played = asked.chapter;
+  if (played < kMaxChapters && m_holder[played] != 0 && m_holder[played] != from)
+    return RefuseAnswering(from, packet, "its chapter is another player's");
+  bool loaded = Load(path, identifier, played);
   // The players' "asavebak.clt", a copy of their autosave, names the
   // autosave's file; so does an autosave a client could not write, the one
   // before standing. Either holds the moment of the server's backup.
-  if (!loaded && !scenario && name == kAutosaveName) loaded = Load(m_folder + kAutosaveBackupName, identifier);
+  if (!loaded && !scenario && name == kAutosaveName) loaded = Load(m_folder + kAutosaveBackupName, identifier, played);
   if (!loaded) return RefuseAnswering(from, packet, "the server file could not be loaded");
   m_log.Line("loaded \"%s\" at turn %u", name.c_str(), m_world.turn);
+  if (played != held) SeatLoader(from, held, played);
   // A chapter whose state is still due has no copy to load: it gets the
   // loaded game whole once its front end is done (AfterLoad).
   const SrvPacket loadData(packet.begin(), packet.begin() + 276);
@@ -263,6 +271,16 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
     if (p != from && !StateDue(p)) m_out.Send(p, loadData, true);
   AfterLoad(from, true);
   return true;
+}
+
+void SrvGame::SeatLoader(std::uint32_t player, std::uint16_t held, std::uint16_t played) {
+  m_holder[held] = 0;
+  m_heldChat[held].clear();
+  m_holder[played] = player;
+  m_log.Line("player %u plays chapter %u of the loaded game; chapter %u is computer-held from now on", player, played,
+             held);
+  SendPlayerId(held);
+  SendPlayerId(played);
 }
 
 void SrvGame::Autosave() {

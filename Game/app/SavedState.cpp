@@ -1,6 +1,8 @@
 // The application's part of a saved game.
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/AppStateBlock.h"
@@ -9,6 +11,7 @@
 #include "Game/app/GameLife.h"
 #include "Game/base/ByteStream.h"
 #include "Game/base/Packets.h"
+#include "Game/model/GGameData.h"
 #include "Game/net/NetSession.h"
 #include "media/CSndPlay.h"
 #include "platform/core/bytes.h"
@@ -32,6 +35,14 @@ int CClntApp::SaveState(plat::FILE* file) {
 }
 
 int CClntApp::LoadState(plat::FILE* file) {
+  // The game is played as the chapter it was saved by: the settings file,
+  // the status and a restart name that one from now on.
+  if (GameExists()) {
+    m_chapter.id = LocalChapterId(kNoChapterChosen);
+    m_chapter.perGuild = g_gameData->chaptersPerGuild;
+    if (const std::string name = LocalChapterName(); !name.empty())
+      std::snprintf(m_chapter.name, sizeof m_chapter.name, "%s", name.c_str());
+  }
   if (g_sndPlay) g_sndPlay->PlayTrack(static_cast<DWORD>(LocalGuild() + 1));
   std::array<std::uint8_t, kChapterPacketSize> chapter{};
   ByteWriter cw(chapter);

@@ -176,6 +176,23 @@ std::int16_t ClaimAutomatically(CClntApp& app, ChapterChoice& choice) {
   return kScreenTitle;
 }
 
+// Claims the chapter a saved game was saved by, and no other: played as
+// another, its every order would be another chapter's. A chapter held by
+// another player, or a server that does not answer, is told; the player goes
+// back to choose again.
+std::int16_t ClaimSavedGameChapter(CClntApp& app, const ChapterChoice& choice) {
+  SendClaim(choice.chapter, choice.held, "");
+  const auto answer = AnswerOf(PKT_CHAPTER_CLAIM);
+  std::uint32_t granted = 0;
+  if (answer.empty() || !ByteReader(answer).ReadAt(44, granted)) {
+    app.ShowTextBox("FECOERR1");
+    return kScreenBack;
+  }
+  if (granted != 0) return kScreenWait;
+  app.ShowTextBox("FECOERR7");
+  return kScreenBack;
+}
+
 class CGuildChapterDlg : public CFrontEndScreen {
  public:
   CGuildChapterDlg(CClntApp& app, ChapterChoice& choice)
@@ -497,6 +514,7 @@ std::uint32_t AskSettingsLocked(std::uint32_t before) {
 
 std::int16_t RunGuildChapterDlg(CClntApp& app, ChapterChoice& choice) {
   choice.settingsLocked = AskSettingsLocked(choice.settingsLocked);
+  if (choice.savedGame) return ClaimSavedGameChapter(app, choice);
   if (choice.chapter == 255 || choice.chapter == kNoChapterForHost) return ClaimAutomatically(app, choice);
   CGuildChapterDlg dialog(app, choice);
   return dialog.Run("IDD_GUILDCHAPTER");

@@ -343,15 +343,27 @@ void TakeChapter(CClntApp& app, const ChapterChoice& choice) {
 
 std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
   ChapterChoice choice;
-  if (screen == kScreenQuickStarted)
+  choice.chaptersPerGuild = app.Chapter().perGuild;
+  if (screen == kScreenQuickStarted && app.LoadedGame()) {
+    // A saved game is played as the chapter that saved it: the server is
+    // asked for that one, whichever way the player came to the game.
+    SaveHeader header;
+    if (!ReadSaveHeader((std::string(app.Load().directory) + app.Load().fileName).c_str(), &header, true)) {
+      app.ShowTextBox("INVALIDF");
+      return kScreenBack;
+    }
+    choice.chapter = header.chapter;
+    choice.chaptersPerGuild = header.chaptersPerGuild;
+    choice.savedGame = true;
+  } else if (screen == kScreenQuickStarted) {
     choice.chapter = kNoChapterChosen;
-  else if (screen == kScreenGuildChapterHost)
+  } else if (screen == kScreenGuildChapterHost) {
     choice.chapter = kNoChapterSlot;
-  else
+  } else {
     choice.chapter = app.Chapter().id == kNoChapterChosen ? 0 : app.Chapter().id;
+  }
   app.RefreshGameSettings();
   choice.held = app.Chapter().secondId;
-  choice.chaptersPerGuild = app.Chapter().perGuild;
   choice.name = app.ChapterNameToEdit();
   choice.settingsLocked = app.Role().settingsLocked;
   const std::int16_t result = RunGuildChapterDlg(app, choice);

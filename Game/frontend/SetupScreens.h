@@ -38,8 +38,12 @@ struct ChapterChoice {
   std::uint16_t chaptersPerGuild = 8;  // out: as the server reports it
   char* name = nullptr;                // the chapter's name, 32 bytes
   std::uint32_t settingsLocked = 0;    // out: the server's answer to packet 24
+  // In: `chapter` is the one a saved game was saved by, and is claimed alone,
+  // without a screen: the game is played as its own chapter or not at all.
+  bool savedGame = false;
 };
 // Asks the server whether the settings are fixed, then lets the player pick a
-// guild, a chapter and a difficulty, or, for chapter 255 and 40, claims one
-// without a screen. 1, 16, 17, 19, 21 (play) or 100.
+// guild, a chapter and a difficulty, or, for chapter 255 and 40 and a saved
+// game's chapter, claims one without a screen. 1, 16, 17, 19, 21 (play) or
+// 100 (back: also a saved game's chapter not granted, the player told why).
 std::int16_t RunGuildChapterDlg(CClntApp& app, ChapterChoice& choice);

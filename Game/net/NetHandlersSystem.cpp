@@ -25,8 +25,10 @@ namespace {
 // The load data packet (7): name, identifier, chapter and place.
 constexpr std::size_t kLoadDataBytes = 276;
 
+// Before a loaded game's data is read, the player already plays the chapter
+// the front end claimed for it: the application's.
 std::uint16_t LocalChapterId(const PacketContext& p) {
-  return ClientShell().HandlerChapterId(p.game != nullptr ? p.game->localChapterId : 0);
+  return ClientShell().HandlerChapterId(p.game != nullptr ? p.game->localChapterId : ClientShell().AppChapterId(0));
 }
 
 template <std::size_t N>

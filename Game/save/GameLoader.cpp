@@ -56,17 +56,18 @@ std::string NameInPacket(std::span<const std::uint8_t> packet) {
   return std::string(text, strnlen(text, kSavePacketNameSize));
 }
 
-void SendLoadPacket(std::uint16_t type, const std::string& name, std::uint32_t identifier, LoadPlace place) {
+// The chapter the player plays now: the running game's, else the application's.
+std::uint16_t PlayingChapter() {
+  return g_gameData != nullptr ? g_gameData->localChapterId : ClientShell().AppChapterId(0);
+}
+
+void SendLoadPacket(std::uint16_t type, const std::string& name, std::uint32_t identifier, std::uint16_t chapter,
+                    LoadPlace place) {
   std::array<std::uint8_t, kLoadPacketSize> packet{};
   plat::ByteWriter w(packet);
   w.WriteAt<std::uint16_t>(0, type);
   std::memcpy(packet.data() + 8, name.data(), std::min(name.size(), kSavePacketNameSize - 1));
   w.WriteAt<std::uint32_t>(264, identifier);
-  std::uint16_t chapter = 0;
-  if (g_gameData != nullptr)
-    chapter = g_gameData->localChapterId;
-  else
-    chapter = ClientShell().AppChapterId(0);
   w.WriteAt<std::uint16_t>(268, chapter);
   w.WriteAt<std::uint32_t>(272, static_cast<std::uint32_t>(place));
   PacketSink().SendToAll(packet);
@@ -253,7 +254,7 @@ int CGameLoader::Request() {
   if (!m_valid) return 3;
   OpenFile file(OpenSave(m_directory, m_name));
   if (file.get() == nullptr || !ReadSaveHeader(file.get(), false, &m_header)) return 3;
-  SendLoadPacket(PKT_LOAD_REQUEST, ReplaceExtension(m_name, ".clt"), m_header.identifier, m_place);
+  SendLoadPacket(PKT_LOAD_REQUEST, ReplaceExtension(m_name, ".clt"), m_header.identifier, PlayingChapter(), m_place);
   return 1;
 }
 
@@ -269,22 +270,18 @@ bool CGameLoader::Load() {
   plat::FileLockGuard hold(file.get());
   const long length = file.Length();
   const bool email = m_mode == Mode::Email;
-  if (!ReadSaveHeader(file.get(), email, &m_header)) return false;
+  if (!ReadSaveHeader(file.get(), email, &m_header) || !ReadSaveChapter(file.get(), &m_header)) return false;
   // The server loads the file the packet names as it stands, and the other
   // players load their ".clt" copy of it: the header's server file name
   // serves both, where the player's own name would send the server to a
-  // client file.
+  // client file. The chapter named is the one this file is played as, which
+  // the server gives the player from then on.
   if (m_mode == Mode::Request)
     SendLoadPacket(PKT_LOAD_GAME, m_header.serverFile.empty() ? m_name : m_header.serverFile, m_header.identifier,
-                   m_place);
-
-  FileReader r(file.get());
-  const std::uint16_t chapter = r.U16();
-  const std::uint8_t perGuild = r.U8();
-  if (!r.Ok()) return false;
+                   m_header.chapter, m_place);
 
   KeptGame before;
-  g_gameData = new CGameData(chapter, perGuild);
+  g_gameData = new CGameData(m_header.chapter, m_header.chaptersPerGuild);
   g_gameData->emailGame = before.Email();
   if (!LoadModel(file, length, *g_gameData)) {
     before.Restore();

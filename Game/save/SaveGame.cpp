@@ -239,12 +239,25 @@ bool ReadSaveHeader(plat::FILE* fp, bool email, SaveHeader* out) {
   return true;
 }
 
-bool ReadSaveHeader(const char* name, SaveHeader* out) {
+bool ReadSaveChapter(plat::FILE* fp, SaveHeader* out) {
+  FileReader r(fp);
+  const std::uint16_t chapter = r.U16();
+  const std::uint8_t perGuild = r.U8();
+  // A chapter the game cannot have would be played as nobody's.
+  const bool playing = chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < perGuild;
+  if (!r.Ok() || perGuild == 0 || perGuild > kMaxChaptersPerGuild || (!playing && chapter != kMaxChapters))
+    return false;
+  out->chapter = chapter;
+  out->chaptersPerGuild = perGuild;
+  return true;
+}
+
+bool ReadSaveHeader(const char* name, SaveHeader* out, bool withChapter) {
   if (name == nullptr) return false;
   plat::FILE* fp = plat::fopen(name, "rb");
   if (fp == nullptr) fp = plat::fopen(ReplaceExtension(name, ".clt").c_str(), "rb");
   if (fp == nullptr) return false;
-  const bool ok = ReadSaveHeader(fp, false, out);
+  const bool ok = ReadSaveHeader(fp, false, out) && (!withChapter || ReadSaveChapter(fp, out));
   plat::fclose(fp);
   return ok;
 }

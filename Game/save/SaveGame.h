@@ -37,6 +37,11 @@ struct SaveHeader {
   std::uint32_t turn = 0;
   std::uint32_t guild = 0;
   std::string serverFile;  // empty in e-mail files
+  // Read after the header proper (ReadSaveChapter): the chapter the file was
+  // saved by (40: a server's host playing none) and the game's chapters per
+  // guild. The game is played as that chapter again.
+  std::uint16_t chapter = 0;
+  std::uint8_t chaptersPerGuild = 0;
 };
 
 // Writes the whole layout into `fp` at its position: the header with
@@ -100,12 +105,18 @@ bool AutoSave(std::uint32_t identifier);
 bool WriteEmailClientFile(const char* name);
 
 // Reads the header fields of `name` (a DOS path), or of the name with its
-// extension from the last '.' replaced by ".clt". False when neither opens
-// or the header is short.
-bool ReadSaveHeader(const char* name, SaveHeader* out);
+// extension from the last '.' replaced by ".clt"; `withChapter`, the saving
+// chapter after them too (ReadSaveChapter). False when neither opens or what
+// is read is short or wrong.
+bool ReadSaveHeader(const char* name, SaveHeader* out, bool withChapter = false);
 
 // The header from an open file at its start; `email`: no server file name.
 bool ReadSaveHeader(plat::FILE* fp, bool email, SaveHeader* out);
+
+// The saving chapter and the chapters per guild, from just after the header
+// into `out`; false when short or when it names no chapter of such a game (a
+// damaged or foreign file).
+bool ReadSaveChapter(plat::FILE* fp, SaveHeader* out);
 
 // One file of a listing.
 struct SaveListEntry {

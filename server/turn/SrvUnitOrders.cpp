@@ -71,6 +71,9 @@ void Arrive(SrvTurnContext& turn, CGUnit& unit, std::uint16_t asteroid) {
   unit.stage = kStageNotStarted;
   turn.arrivals.push_back(unit.id);
   TellMoved(turn, unit);
+  // A player's ships are followed in the log: what a game did with its orders.
+  if (chapter < kMaxChapters && turn.human[chapter])
+    turn.log.Line("turn %u: unit %u of chapter %u arrives at asteroid %u", turn.world.turn, unit.id, chapter, asteroid);
   if (unwatched)
     turn.world.ForEachUnit([&](const CGUnit& u) {
       if (&u == &unit || u.location.asteroid != asteroid) return;

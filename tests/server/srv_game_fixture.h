@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Game/model/GSolarSys.h"
+#include "Game/model/GUnit.h"
 #include "Game/model/GUnitOrder.h"
 #include "server/SrvGame.h"
 #include "tests/server/srv_packets.h"
@@ -78,6 +80,18 @@ inline UnitOrder Ordered(std::uint32_t type, std::initializer_list<std::uint32_t
   int n = 0;
   for (std::uint32_t w : words) order.SetWord(n++, w);
   return order;
+}
+
+// A move of `unit` from `home` to the first asteroid it can reach in 1 to 49
+// turns (its first word 0 when there is none).
+inline UnitOrder MoveAway(CGUnit& unit, std::uint16_t home) {
+  UnitOrder move = Ordered(ORDER_MOVE_TO_ASTEROID);
+  for (std::uint16_t a = 0; a < CGSolarDB::GetAsteroidCount() && move.Word(0) == 0; ++a) {
+    std::int32_t failure = 0;
+    const std::uint32_t turns = a == home ? 0 : unit.GetTurnsToAsteroid(a, &failure);
+    if (failure == 0 && turns >= 1 && turns < 50) move.SetWord(0, a);
+  }
+  return move;
 }
 
 using Seats = std::initializer_list<std::pair<std::uint32_t, std::uint16_t>>;

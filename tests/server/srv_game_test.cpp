@@ -167,12 +167,7 @@ TEST_F(SrvTakeOverTest, AChapterTakenInPlayGetsItsUnitsAsTheyStand) {
   const std::uint16_t home = World().Chapter(1)->homeAsteroid;
   CGUnit* mover = World().pieces->GetUnitAt(home, 1, 0);
   ASSERT_NE(mover, nullptr);
-  UnitOrder move = Ordered(ORDER_MOVE_TO_ASTEROID);
-  for (std::uint16_t a = 0; a < CGSolarDB::GetAsteroidCount() && move.Word(0) == 0; ++a) {
-    std::int32_t failure = 0;
-    const std::uint32_t turns = a == home ? 0 : mover->GetTurnsToAsteroid(a, &failure);
-    if (failure == 0 && turns >= 1 && turns < 50) move.SetWord(0, a);
-  }
+  const UnitOrder move = MoveAway(*mover, home);
   ASSERT_NE(move.Word(0), 0u);
   ASSERT_TRUE(game.Receive(9, Bytes(BuildOrderPacket(mover->id, move, kInsertReplace))));
   out.sent.clear();
@@ -511,8 +506,9 @@ std::vector<std::uint8_t> SolarImage(const SrvGame& game) {
 std::vector<std::uint8_t> SaveRequest(const char* name, std::uint32_t id) {
   return Pkt<272>(PKT_SAVE_GAME).Text(8, 256, name).U32(264, id);
 }
-std::vector<std::uint8_t> LoadRequest(const char* name, std::uint32_t id) {
-  return Pkt<276>(PKT_LOAD_GAME).Text(8, 256, name).U32(264, id);
+// A load by the player of `chapter`, its copy saved by that chapter.
+std::vector<std::uint8_t> LoadRequest(const char* name, std::uint32_t id, std::uint16_t chapter) {
+  return Pkt<276>(PKT_LOAD_GAME).Text(8, 256, name).U32(264, id).U16(268, chapter);
 }
 
 }  // namespace
@@ -532,9 +528,9 @@ TEST_F(SrvGameTest, ASaveTakenMidGameLoadsBackAndABadFileChangesNothing) {
   for (std::uint32_t t = 2; t < 4; ++t) ASSERT_TRUE(saver.Receive(7, EndTurn(t)));
   ASSERT_NE(SolarImage(saver), atSave);
 
-  EXPECT_FALSE(saver.Receive(7, LoadRequest("mid.svr", 0x20012))) << "another identifier";
-  EXPECT_FALSE(saver.Receive(7, LoadRequest("../mid.svr", 0x20011)));
-  EXPECT_FALSE(saver.Receive(7, LoadRequest("none.svr", 0x20011)));
+  EXPECT_FALSE(saver.Receive(7, LoadRequest("mid.svr", 0x20012, 1))) << "another identifier";
+  EXPECT_FALSE(saver.Receive(7, LoadRequest("../mid.svr", 0x20011, 1)));
+  EXPECT_FALSE(saver.Receive(7, LoadRequest("none.svr", 0x20011, 1)));
   // A file cut short is refused whole.
   {
     std::ifstream in(folder + "mid.svr", std::ios::binary);
@@ -542,10 +538,10 @@ TEST_F(SrvGameTest, ASaveTakenMidGameLoadsBackAndABadFileChangesNothing) {
     std::ofstream cut(folder + "cut.svr", std::ios::binary);
     cut.write(all.data(), static_cast<std::streamsize>(all.size() - 20));
   }
-  EXPECT_FALSE(saver.Receive(7, LoadRequest("cut.svr", 0x20011)));
+  EXPECT_FALSE(saver.Receive(7, LoadRequest("cut.svr", 0x20011, 1)));
   EXPECT_EQ(saver.World().turn, 4u);
 
-  ASSERT_TRUE(saver.Receive(7, LoadRequest("mid.svr", 0x20011)));
+  ASSERT_TRUE(saver.Receive(7, LoadRequest("mid.svr", 0x20011, 1)));
   EXPECT_EQ(saver.World().turn, 2u);
   EXPECT_EQ(SolarImage(saver), atSave);
   EXPECT_EQ(saver.World().Pool(saver.World().Chapter(1)->homeAsteroid).storage, 1);
@@ -752,7 +748,7 @@ TEST_F(SrvGameTest, AChapterTakenInPlayGetsItsStateOnceWithTheLampsLit) {
   ASSERT_FALSE(out.Of(7, PKT_RESTART).empty()) << "restarted without waiting for the chapter screen";
   EXPECT_TRUE(out.Of(10, PKT_RESTART_REQUEST).empty());
   EXPECT_FALSE(game.Receive(10, yes)) << "it was not asked";
-  ASSERT_TRUE(game.Receive(8, LoadRequest("joined.svr", 31)));
+  ASSERT_TRUE(game.Receive(8, LoadRequest("joined.svr", 31, 8)));
   ASSERT_EQ(out.Of(7, PKT_GAME_SETTINGS_STORE).size(), 3u) << "the start, the restart, the load";
   EXPECT_EQ(out.Of(9, PKT_LOAD_GAME).size(), 1u) << "the others load their copies";
   EXPECT_TRUE(out.Of(10, PKT_LOAD_GAME).empty()) << "it has no copy to load";

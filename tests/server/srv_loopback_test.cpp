@@ -302,6 +302,7 @@ TEST_F(SrvLoopback, TheClientModelAgreesWithTheServerAfterEveryTurn) {
   PacketImage<276> load(PKT_LOAD_GAME);
   load.SetText(8, 256, "turn9.svr");
   load.Put<std::uint32_t>(264, 10);
+  load.Put<std::uint16_t>(268, 8);
   SendTo(client, me.id, server, load);
   ASSERT_TRUE(WaitFor(PKT_STATUS_REQUEST)) << folder.Log();
   plat::UseVirtualClock();  // the client's answer waits a second

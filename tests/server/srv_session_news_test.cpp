@@ -164,7 +164,7 @@ TEST_F(SrvSessionNews, LampsLightAsChaptersEndTheirTurnAndALoadAnswersWithTheLam
   ASSERT_TRUE(Game().Receive(7, Pkt<272>(PKT_SAVE_GAME).Text(8, 256, "lamps.svr").U32(264, 42)));
   ASSERT_TRUE(Game().Receive(8, Pkt<16>(PKT_END_TURN).U32(8, 0)));
   ASSERT_EQ(World().turn, 1u);
-  ASSERT_TRUE(Game().Receive(8, Pkt<276>(PKT_LOAD_GAME).Text(8, 256, "lamps.svr").U32(264, 42)));
+  ASSERT_TRUE(Game().Receive(8, Pkt<276>(PKT_LOAD_GAME).Text(8, 256, "lamps.svr").U32(264, 42).U16(268, 8)));
   ASSERT_EQ(World().turn, 0u);
   EXPECT_TRUE(out.Of(7, PKT_LOAD_REPLY).empty()) << "the reply is the loader's";
   EXPECT_EQ(out.Of(7, PKT_GAME_SETTINGS_STORE).size(), 2u) << "at the start and after the load";

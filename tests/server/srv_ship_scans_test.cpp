@@ -35,7 +35,7 @@ std::vector<std::uint8_t> SaveRequest(const char* name, std::uint32_t id) {
   return Pkt<272>(PKT_SAVE_GAME).Text(8, 256, name).U32(264, id);
 }
 std::vector<std::uint8_t> LoadRequest(const char* name, std::uint32_t id) {
-  return Pkt<276>(PKT_LOAD_GAME).Text(8, 256, name).U32(264, id);
+  return Pkt<276>(PKT_LOAD_GAME).Text(8, 256, name).U32(264, id).U16(268, kMine);
 }
 
 }  // namespace

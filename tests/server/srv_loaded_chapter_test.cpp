@@ -1,0 +1,81 @@
+// A saved game is played as the chapter that saved it, whichever chapter the
+// loading player held before: its orders, its name and its turns are taken
+// for that chapter, and never for one another player holds.
+#include <gtest/gtest.h>
+
+#include "Game/model/GUnit.h"
+#include "Game/net/SessionPackets.h"
+#include "tests/server/srv_game_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kId = 0x10007;
+constexpr std::uint16_t kPerGuild = 6;
+
+std::vector<std::uint8_t> Load(std::uint16_t chapter) {
+  return Pkt<276>(PKT_LOAD_GAME).Text(8, 256, "own.svr").U32(264, kId).U16(268, chapter);
+}
+std::vector<std::uint8_t> Named(std::uint16_t chapter) {
+  return Pkt<kPlayerNameSize>(PKT_PLAYER_NAME).U16(8, chapter).Text(10, 30, "Verdant Tide");
+}
+
+struct SrvLoadedChapter : SrvGameCase<77>, testing::WithParamInterface<std::uint16_t> {
+  // The file of a game its player played as `chapter`.
+  void SaveAs(std::uint16_t chapter) {
+    RecordingOutbox saverOut;
+    SrvGame saver(saverOut, log, nullptr, 77, Folder());
+    StartTestGame(saver, {{7, chapter}}, kPerGuild);
+    ASSERT_TRUE(saver.Receive(7, Pkt<272>(PKT_SAVE_GAME).Text(8, 256, "own.svr").U32(264, kId)));
+  }
+  bool LoadedAnswer(std::uint32_t player) const {
+    const auto replies = out.Of(player, PKT_LOAD_REPLY);
+    return !replies.empty() && ReadU32(replies.back(), 8) == 1;
+  }
+};
+
+}  // namespace
+
+// From the title (the front end claims the file's chapter) and in play from
+// a game of chapter 0: either way the loader plays the file's chapter.
+TEST_P(SrvLoadedChapter, TheLoaderPlaysTheChapterItsCopyWasSavedBy) {
+  const std::uint16_t own = GetParam();
+  SaveAs(own);
+  for (const std::uint16_t heldBefore : {own, std::uint16_t{0}}) {
+    SCOPED_TRACE(heldBefore);
+    out.sent.clear();
+    SrvGame loader(out, log, nullptr, 5, Folder());
+    StartTestGame(loader, {{7, heldBefore}}, kPerGuild);
+    ASSERT_TRUE(loader.Receive(7, Load(own)));
+    EXPECT_TRUE(LoadedAnswer(7));
+    EXPECT_EQ(loader.Holder(own), 7u);
+    if (own != heldBefore) {
+      EXPECT_EQ(loader.Holder(heldBefore), 0u) << "computer-held from then on";
+    }
+    EXPECT_TRUE(loader.Receive(7, Named(own)));
+    const std::uint16_t home = loader.World().Chapter(own)->homeAsteroid;
+    CGUnit* ship = loader.World().pieces->GetUnitAt(home, own, 0);
+    ASSERT_NE(ship, nullptr);
+    const std::uint32_t shipId = ship->id;
+    ASSERT_TRUE(loader.Receive(7, Bytes(BuildOrderPacket(shipId, MoveAway(*ship, home), kInsertReplace))));
+    ASSERT_TRUE(loader.Receive(7, Pkt<16>(PKT_END_TURN).U32(8, loader.World().turn)));
+    std::uint16_t at = home;
+    ASSERT_NE(loader.World().pieces->FindUnit(shipId, &at), nullptr);
+    EXPECT_NE(at, home) << "the ship left home";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, SrvLoadedChapter, testing::Values(0, 8, 13, 37));
+
+// The chapter another player holds is not given, nor one the file's game
+// lacks: the load is refused, the game and the seats as they were.
+TEST_F(SrvLoadedChapter, NoLoadGivesAChapterAnotherHoldsOrTheGameLacks) {
+  SaveAs(8);
+  SrvGame loader(out, log, nullptr, 5, Folder());
+  StartTestGame(loader, {{7, 0}, {9, 8}}, kPerGuild);
+  EXPECT_FALSE(loader.Receive(7, Load(8)));
+  EXPECT_FALSE(loader.Receive(7, Load(kPerGuild)));
+  EXPECT_FALSE(LoadedAnswer(7));
+  EXPECT_EQ(loader.Holder(0), 7u);
+  EXPECT_EQ(loader.Holder(8), 9u);
+  EXPECT_EQ(loader.World().seed, 5u);
+}
