@@ -3,7 +3,8 @@
 #   run_second_window.sh QUENBAR INSTALL_FOLDER USERINFO
 # A second window opens over the first one's title, takes the keyboard and
 # quits. Nobody gives the keyboard back: a click in the first window must take
-# it, so that Escape typed then ends the first program.
+# it, so that Escape typed then ends the first program. Neither program may
+# fail or print a sanitizer report.
 quenbar=$1 install=$2
 . "$(cd "$(dirname "$0")" && pwd)/own_display.sh"
 work=$(mktemp -d)
@@ -20,7 +21,9 @@ QUENBAR_SCRIPT_GRACE=600000 "$quenbar" --windowed --script "$work/first.txt" >"$
 first=$!
 await '[ -f keys_1.png ]' || { echo "the first window showed no title"; cat "$work/log"; exit 1; }
 window=$(xdotool search --name '^Quenbar$')
-"$quenbar" --windowed --script "$work/second.txt" >/dev/null 2>&1 || { echo "the second program failed"; exit 1; }
+"$quenbar" --windowed --script "$work/second.txt" >"$work/second.log" 2>&1 &&
+  ! grep -q "Sanitizer\|runtime error" "$work/second.log" ||
+  { echo "the second program failed:"; cat "$work/second.log"; exit 1; }
 xdotool mousemove 700 100 click 1
 await '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]' ||
   { echo "a click did not give the first window the keyboard"; exit 1; }
@@ -29,7 +32,7 @@ await '! kill -0 $first 2>/dev/null' || { echo "Escape typed into the first wind
 wait $first
 status=$?
 first=
-if [ $status -ne 0 ] || grep -q "script line\|told to quit" "$work/log"; then
+if [ $status -ne 0 ] || grep -q "script line\|told to quit\|Sanitizer\|runtime error" "$work/log"; then
   echo "the first program ended with $status:"; cat "$work/log"; exit 1
 fi
 echo "the keyboard came back to the first window with a click"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A short script played in a real SDL window on a virtual X display:
 #   run_window_script.sh QUENBAR INSTALL_FOLDER USERINFO GOLDEN_DIR
-# The run must end by itself with every wait met; its captures must equal the
+# The run must end by itself with every wait met and no sanitizer report; its
+# captures must equal the
 # headless goldens; the display, looked at while the single-player screen
 # stands, must show that capture (all but the game's cursor drawn over it);
 # and what the game played (SDL's disk driver) must be heard: the screens'
@@ -39,7 +40,7 @@ fi
 wait $game
 status=$?
 game=
-if [ $status -ne 0 ] || grep -q "script line\|told to quit\|no window could be opened" "$work/log"; then
+if [ $status -ne 0 ] || grep -q "script line\|told to quit\|no window could be opened\|Sanitizer\|runtime error" "$work/log"; then
   echo "the run ended with $status:"; cat "$work/log"; exit 1
 fi
 failed=0
