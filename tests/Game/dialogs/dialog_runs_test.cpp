@@ -490,3 +490,22 @@ TEST_F(DialogRuns, SaveListStaysDrawnUnderAClosedBox) {
   }
 }
 }  // namespace
+namespace {
+// More saved games than the list shows at once: a name too long for the line
+// ends cut, with "...", before the scroll bar.
+TEST_F(DialogRuns, SaveListLinesEndBeforeTheScrollBar) {
+  for (int i = 0; i < 8; ++i) box.Write("game" + std::to_string(i) + ".clt", "client");
+  const std::string newest = "the siege of the outer belt by the verdant fleet in the twentieth turn.clt";
+  box.Write(newest, "client");
+  std::filesystem::last_write_time(box.Host(newest),
+                                   std::filesystem::last_write_time(box.Host("game0.clt")) + std::chrono::hours(1));
+  char directory[kSaveDirectorySize] = {};
+  char name[kSaveNameSize] = {};
+  std::uint32_t success = 0;
+  CaptureAfter(300, {26 + 120, 96 + 130, 26 + 120 + 350, 96 + 130 + 113});
+  Click(26 + 371 + 100, 96 + 300 + 33, 600);  // Cancel
+  CDSaveDlg dialog(ddraw.get(), main, program, directory, name, SAVE_GAME, &success, guild);
+  EXPECT_EQ(dialog.m_result, 0);
+  EXPECT_TRUE(Looks("save_long_name.png"));
+}
+}  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,14 @@
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMTypes.h"
 #include "hvmulti/HvMulti.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/shapes.h"
 #include "platform/user/input.h"
 #include "platform/user/keys.h"
+#include "platform/user/queue.h"
 #include "tests/Game/app/shell_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -426,9 +432,9 @@ TEST_F(SetupScreens, AChapterFoundForThePlayerMayLieInTheLastGuild) {
 // Saved games in the scratch drive's save folder (its root), with their
 // times.
 struct LoadScreen : SetupScreens {
-  void Save(const std::string& name, int age) {
-    // A header: version 2, identifier, turn 7, guild 1, the server's file.
-    std::string bytes{'\x02', 1, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 4};
+  void Save(const std::string& name, int age, char turn = 7) {
+    // A header: version 2, identifier, the turn, guild 1, the server's file.
+    std::string bytes{'\x02', 1, 0, 0, 0, turn, 0, 0, 0, 1, 0, 0, 0, 4};
     bytes += "a.svr";
     bytes.push_back('\0');
     drive->Write(name, bytes);
@@ -507,6 +513,30 @@ TEST_F(LoadScreen, InAGameAnUnreadableChoiceIsRefusedAndTheScreenComesBack) {
     EXPECT_TRUE(std::filesystem::exists(drive->Host("good.clt")));
     DestroyGame();  // the front end then ends without a game
   });
+}
+
+// More saved games than the list shows at once: no line reaches under the
+// scroll bar; the long ones end cut, with "...", the short one whole.
+TEST_F(LoadScreen, NoLineReachesUnderTheScrollBar) {
+  Save("home.clt", 1, 20);
+  for (int i = 1; i < 14; ++i) Save("verdant t" + std::to_string(20 + i) + ".clt", i + 1, static_cast<char>(20 + i));
+  static std::optional<Image> list;
+  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    list = quentest::ScreenArea({95, 350, 95 + 280, 350 + 182});
+  });
+  InFrontEnd([&](CClntApp& app) {
+    // Without the front end's art nothing covers what earlier screens left.
+    const HDC screen = GetDC(nullptr);
+    const RECT all{0, 0, 800, 600};
+    FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(nullptr, screen);
+    LoadChoice choice;
+    backend->Click(560, 400, input::Button::Left, 800);  // cancel, once captured
+    EXPECT_EQ(RunLoadDlg(app, choice), 2);
+  });
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(quentest::MatchesGolden(*list, std::filesystem::path(QUEN_TEST_DATA_DIR) / "load_long_lines.png"));
 }
 
 }  // namespace
