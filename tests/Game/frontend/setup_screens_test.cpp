@@ -15,9 +15,11 @@
 
 #include "Game/app/CClntApp.h"
 #include "Game/frontend/CDLoadDlg.h"
+#include "Game/frontend/CMainDlg.h"
 #include "Game/frontend/ChapterBoard.h"
 #include "Game/frontend/FrontEnd.h"
 #include "Game/frontend/ScreenFlow.h"
+#include "Game/frontend/ScreenHistory.h"
 #include "Game/frontend/SetupScreens.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/PacketQueue.h"
@@ -426,6 +428,26 @@ TEST_F(SetupScreens, AChapterFoundForThePlayerMayLieInTheLastGuild) {
     EXPECT_EQ(choice.chapter, 255);
     EXPECT_EQ(server->claims.size(), 40u);
     g_session->queue.reset();
+  });
+}
+
+// The title opens with the name selected: a Space meant for the intro just
+// ended would make it one blank. Such a name is not taken; the field gets
+// back the name, and what is typed next replaces it as before.
+TEST_F(SetupScreens, TheTitleTakesNoNameOfBlanksAlone) {
+  InFrontEnd([&](CClntApp& app) {
+    std::snprintf(app.ConnectionToEdit().playerName, sizeof app.ConnectionToEdit().playerName, "Your name");
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    Click(139, 304);  // single player
+    EXPECT_EQ(RunMainDlg(app), kScreenSingle);
+    EXPECT_STREQ(app.Network().connection.playerName, "Your name");
+    Key(VK_SPACE);
+    Key('A');
+    Key('L');
+    Click(139, 304);
+    EXPECT_EQ(RunMainDlg(app), kScreenSingle);
+    EXPECT_STREQ(app.Network().connection.playerName, "al");
   });
 }
 
