@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/app/AppGlobals.h"
 #include "Game/app/CClntApp.h"
 #include "Game/frontend/CDLoadDlg.h"
 #include "Game/frontend/CMainDlg.h"
@@ -26,6 +27,7 @@
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMTypes.h"
 #include "hvmulti/HvMulti.h"
+#include "media/CSprite.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/shapes.h"
@@ -119,6 +121,26 @@ TEST_F(SetupScreens, TheConfigurationChosenIsThePacketTheServerGets) {
   EXPECT_EQ(sent[0][8], 108);
   EXPECT_EQ(sent[1][0], 53);
   EXPECT_EQ(sent[1].size(), 68u);
+}
+
+// The imperator's count is a share of the asteroids: typed down from 150 to
+// 40, they make it 20 (51 %), not the 76 of before. A black backdrop in place
+// of the front end's art lets the count be drawn on its own.
+TEST_F(SetupScreens, TheImperatorCountFollowsTheAsteroids) {
+  static std::optional<Image> count;
+  InFrontEnd([&](CClntApp& app) {
+    app.ReturnBackdrop(std::make_unique<CSprite>(g_ddraw, nullptr, kNoColourKey, 800, 600, 0, 0, 0));
+    app.ChooseSinglePlayer();
+    Retype(705, 408, "40");
+    SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      count = quentest::ScreenArea({323, 468, 344, 487});
+    });
+    backend->Click(20, 290, input::Button::Left, 600);  // previous, once captured
+    EXPECT_EQ(RunConfigDlg(app, false, false, app.ConfigToEdit()), kScreenBack);
+  });
+  ASSERT_TRUE(count);
+  EXPECT_TRUE(quentest::MatchesGolden(*count, std::filesystem::path(QUEN_TEST_DATA_DIR) / "imperator_count.png"));
 }
 
 // Fog of war, starting values and traits as chosen are the settings packet.
