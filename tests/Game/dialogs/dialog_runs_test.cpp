@@ -468,11 +468,16 @@ TEST_F(DialogRuns, SaveTakesANameTypedAtOnce) {
 }
 }  // namespace
 namespace {
-// A box over the save dialog, the question after a name in use answered No
-// or the refusal of the autosave's name, leaves the list drawn whole.
-TEST_F(DialogRuns, SaveListStaysDrawnUnderAClosedBox) {
-  box.Write("game1.clt", "client");
-  box.Write("game2.clt", "client");
+// More saved games than the list shows at once: the newest, its name too long
+// for its line, ends cut, with "...", before the scroll bar. A box over the
+// dialog, the question after a name in use answered No or the refusal of the
+// autosave's name, leaves the list drawn whole.
+TEST_F(DialogRuns, SaveListLinesStayDrawnAndShortOfTheScrollBar) {
+  for (int i = 0; i < 8; ++i) box.Write("game" + std::to_string(i) + ".clt", "client");
+  const std::string newest = "the siege of the outer belt by the verdant fleet in the twentieth turn.clt";
+  box.Write(newest, "client");
+  std::filesystem::last_write_time(box.Host(newest),
+                                   std::filesystem::last_write_time(box.Host("game0.clt")) + std::chrono::hours(1));
   char directory[kSaveDirectorySize] = {};
   char name[kSaveNameSize] = {};
   std::uint32_t success = 0;
@@ -488,24 +493,5 @@ TEST_F(DialogRuns, SaveListStaysDrawnUnderAClosedBox) {
     EXPECT_EQ(kept.m_result, 0);
     EXPECT_TRUE(Looks(typed[0] == 'g' ? "save_kept_after_no.png" : "save_kept_after_refusal.png")) << typed;
   }
-}
-}  // namespace
-namespace {
-// More saved games than the list shows at once: a name too long for the line
-// ends cut, with "...", before the scroll bar.
-TEST_F(DialogRuns, SaveListLinesEndBeforeTheScrollBar) {
-  for (int i = 0; i < 8; ++i) box.Write("game" + std::to_string(i) + ".clt", "client");
-  const std::string newest = "the siege of the outer belt by the verdant fleet in the twentieth turn.clt";
-  box.Write(newest, "client");
-  std::filesystem::last_write_time(box.Host(newest),
-                                   std::filesystem::last_write_time(box.Host("game0.clt")) + std::chrono::hours(1));
-  char directory[kSaveDirectorySize] = {};
-  char name[kSaveNameSize] = {};
-  std::uint32_t success = 0;
-  CaptureAfter(300, {26 + 120, 96 + 130, 26 + 120 + 350, 96 + 130 + 113});
-  Click(26 + 371 + 100, 96 + 300 + 33, 600);  // Cancel
-  CDSaveDlg dialog(ddraw.get(), main, program, directory, name, SAVE_GAME, &success, guild);
-  EXPECT_EQ(dialog.m_result, 0);
-  EXPECT_TRUE(Looks("save_long_name.png"));
 }
 }  // namespace
