@@ -28,9 +28,6 @@
 #include "hvmulti/HvMTypes.h"
 #include "hvmulti/HvMulti.h"
 #include "media/CSprite.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/objects.h"
-#include "platform/gdi/shapes.h"
 #include "platform/user/input.h"
 #include "platform/user/keys.h"
 #include "platform/user/queue.h"
@@ -76,6 +73,26 @@ struct SetupScreens : shelltest::ShellFixture {
     for (const char* d = digits; *d; ++d) Key(static_cast<UINT>(*d));
   }
   void AnswerOk() { Key(VK_RETURN); }
+  // Screens drawn on a black backdrop in place of the front end's art, and
+  // their `area` captured `ms` after the call, which Looks compares with a
+  // golden picture.
+  static void BlackBackdrop(CClntApp& app) {
+    app.ReturnBackdrop(std::make_unique<CSprite>(g_ddraw, nullptr, kNoColourKey, 800, 600, 0, 0, 0));
+  }
+  static void CaptureAfter(DWORD ms, RECT area) {
+    captured.reset();
+    captureArea = area;
+    SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      captured = quentest::ScreenArea(captureArea);
+    });
+  }
+  static testing::AssertionResult Looks(const char* golden) {
+    if (!captured) return testing::AssertionFailure() << "nothing captured";
+    return quentest::MatchesGolden(*captured, std::filesystem::path(QUEN_TEST_DATA_DIR) / golden);
+  }
+  static inline std::optional<Image> captured;
+  static inline RECT captureArea{};
 };
 
 void Put16(Bytes& b, std::size_t at, unsigned v) {
@@ -124,23 +141,17 @@ TEST_F(SetupScreens, TheConfigurationChosenIsThePacketTheServerGets) {
 }
 
 // The imperator's count is a share of the asteroids: typed down from 150 to
-// 40, they make it 20 (51 %), not the 76 of before. A black backdrop in place
-// of the front end's art lets the count be drawn on its own.
+// 40, the asteroids make it 20 at 51 %.
 TEST_F(SetupScreens, TheImperatorCountFollowsTheAsteroids) {
-  static std::optional<Image> count;
   InFrontEnd([&](CClntApp& app) {
-    app.ReturnBackdrop(std::make_unique<CSprite>(g_ddraw, nullptr, kNoColourKey, 800, 600, 0, 0, 0));
+    BlackBackdrop(app);
     app.ChooseSinglePlayer();
     Retype(705, 408, "40");
-    SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
-      KillTimer(nullptr, id);
-      count = quentest::ScreenArea({323, 468, 344, 487});
-    });
+    CaptureAfter(400, {323, 468, 344, 487});
     backend->Click(20, 290, input::Button::Left, 600);  // previous, once captured
     EXPECT_EQ(RunConfigDlg(app, false, false, app.ConfigToEdit()), kScreenBack);
   });
-  ASSERT_TRUE(count);
-  EXPECT_TRUE(quentest::MatchesGolden(*count, std::filesystem::path(QUEN_TEST_DATA_DIR) / "imperator_count.png"));
+  EXPECT_TRUE(Looks("imperator_count.png"));
 }
 
 // Fog of war, starting values and traits as chosen are the settings packet.
@@ -564,23 +575,14 @@ TEST_F(LoadScreen, InAGameAnUnreadableChoiceIsRefusedAndTheScreenComesBack) {
 TEST_F(LoadScreen, NoLineReachesUnderTheScrollBar) {
   Save("home.clt", 1, 20);
   for (int i = 1; i < 14; ++i) Save("verdant t" + std::to_string(20 + i) + ".clt", i + 1, static_cast<char>(20 + i));
-  static std::optional<Image> list;
-  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    list = quentest::ScreenArea({95, 350, 95 + 280, 350 + 182});
-  });
   InFrontEnd([&](CClntApp& app) {
-    // Without the front end's art nothing covers what earlier screens left.
-    const HDC screen = GetDC(nullptr);
-    const RECT all{0, 0, 800, 600};
-    FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    ReleaseDC(nullptr, screen);
+    BlackBackdrop(app);
     LoadChoice choice;
+    CaptureAfter(400, {95, 350, 95 + 280, 350 + 182});
     backend->Click(560, 400, input::Button::Left, 800);  // cancel, once captured
     EXPECT_EQ(RunLoadDlg(app, choice), 2);
   });
-  ASSERT_TRUE(list);
-  EXPECT_TRUE(quentest::MatchesGolden(*list, std::filesystem::path(QUEN_TEST_DATA_DIR) / "load_long_lines.png"));
+  EXPECT_TRUE(Looks("load_long_lines.png"));
 }
 
 }  // namespace
