@@ -1,6 +1,7 @@
 #include "Game/dialogs/CDHighScoreDlg.h"
 
 #include "Game/app/AppGlobals.h"
+#include "Game/app/FittedText.h"
 #include "Game/base/GIDString.h"
 #include "Game/dialogs/DialogArt.h"
 #include "Game/model/GChapter.h"
@@ -126,21 +127,6 @@ LRESULT CDHighScoreDlg::OnPaint(HWND window) {
   return 0;
 }
 
-std::string FitHighScoreText(HDC dc, const std::string& text, int width) {
-  const auto fits = [&](const std::string& t) {
-    SIZE size{};
-    return GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &size) && size.cx <= width;
-  };
-  if (fits(text)) return text;
-  std::string cut = text;
-  while (!cut.empty()) {
-    cut.pop_back();
-    const std::string shown = cut + "...";
-    if (fits(shown)) return shown;
-  }
-  return fits("...") ? "..." : "";
-}
-
 void CDHighScoreDlg::DrawTable(HDC dc) const {
   const HFONT font = CreateFont(14, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, "Times New Roman");
   const HGDIOBJ old = SelectObject(dc, font);
@@ -155,11 +141,13 @@ void CDHighScoreDlg::DrawTable(HDC dc) const {
       RECT r{left, top, right, bottom};
       DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_NOCLIP);
     };
-    put(FitHighScoreText(dc, t.name, kNameEnd - 100), 100, y - 24, 190, y - 6);
+    // A damaged file's name, or every victory condition at once, would run
+    // over the next column.
+    put(FitTextToWidth(dc, t.name, kNameEnd - 100), 100, y - 24, 190, y - 6);
     put(t.score, 210, y - 32, 280, y - 14);
     put(t.turns, 210, y - 18, 280, y);
     put(t.guild, 290, y - 32, 450, y - 14);
-    put(FitHighScoreText(dc, t.conditions, kConditionsEnd - 290), 290, y - 18, 440, y);
+    put(FitTextToWidth(dc, t.conditions, kConditionsEnd - 290), 290, y - 18, 440, y);
     put(t.asteroids, 460, y - 32, 610, y - 14);
     put(t.chapters, 460, y - 18, 620, y);
     put(t.result, 630, y - 24, 730, y - 6);

@@ -234,7 +234,14 @@ bool CDSaveDlg::RefuseAutosaveName(HWND window, const std::string& name) {
   if (!IsAutosaveName(m_mode, name)) return false;
   const std::string text = DialogText("SVNMAUTO");
   COkDlg box(m_display, window, m_instance, text.c_str(), static_cast<std::uint32_t>(LocalGuildIndex()));
+  RedrawWhole(window);
   return true;
+}
+
+void CDSaveDlg::RedrawWhole(HWND window) {
+  // A closing box has only the part it covered repainted, and a list line
+  // restores its whole background but writes its text only there.
+  InvalidateRect(window, nullptr, FALSE);
 }
 
 void CDSaveDlg::Choose(HWND window, const std::string& name) {
@@ -283,7 +290,10 @@ LRESULT CDSaveDlg::OnOtherCommand(WPARAM wParam, LPARAM, HWND window) {
         const std::string question = DialogText("SVNMUSED");
         CYesNoDlg box(m_display, window, m_instance, question.c_str(), static_cast<std::uint32_t>(LocalGuildIndex()),
                       &answer);
-        if (answer != 1) return 1;
+        if (answer != 1) {
+          RedrawWhole(window);
+          return 1;
+        }
       }
       Choose(window, name);
       return 1;

@@ -75,6 +75,8 @@ class CDSaveDlg : public CButtonTableDlg {
   bool TypedName(plat::HWND window, std::string* name);
   // Tells the player an autosave's name is not theirs to take; true when so.
   bool RefuseAutosaveName(plat::HWND window, const std::string& name);
+  // After a box over the dialog has closed.
+  void RedrawWhole(plat::HWND window);
   void Choose(plat::HWND window, const std::string& name);
   bool Exists(const std::string& name) const;
 

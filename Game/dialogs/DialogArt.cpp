@@ -2,6 +2,7 @@
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/CClntApp.h"
+#include "Game/app/FittedText.h"
 #include "Game/app/GameLife.h"
 #include "Game/app/GameView.h"
 #include "Game/base/GInstData.h"
@@ -58,7 +59,9 @@ void DrawDialogListLine(const DRAWITEMSTRUCT& item, CSprite* background, std::st
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, (item.itemState & ODS_SELECTED) ? selected : normal);
   RECT line = item.rcItem;
-  DrawText(item.hDC, text.data(), static_cast<int>(text.size()), &line, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+  // The line's room ends before a scroll bar: a longer text is cut visibly.
+  const std::string shown = FitTextToWidth(item.hDC, text, line.right - line.left);
+  DrawText(item.hDC, shown.data(), static_cast<int>(shown.size()), &line, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
   SelectObject(item.hDC, old);
   DeleteObject(font);
 }

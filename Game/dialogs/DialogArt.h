@@ -23,7 +23,7 @@ int LocalGuildIndex();
 void RedrawGameView();
 // One line of an owner-drawn list in "Times New Roman", 15 pixels high:
 // `selected` or `normal` colour on the dialog's background, which is put
-// back under the line first.
+// back under the line first; a text longer than the line ends in "...".
 void DrawDialogListLine(const plat::DRAWITEMSTRUCT& item, CSprite* background, std::string_view text,
                         plat::COLORREF selected, plat::COLORREF normal);
 // Lets an edit or list show the background through it.

@@ -184,7 +184,9 @@ class CConfigDlg : public CFrontEndScreen {
   LRESULT OnCtlColor(HDC dc) override { return TransparentControl(dc); }
 
   LRESULT OnCommand(WPARAM wParam, LPARAM lParam, HWND window) override {
-    if (LOWORD(wParam) == kNumbers[kImpAsteroids].edit) {
+    // The count is a share of the asteroids: either number changes it.
+    const int control = LOWORD(wParam);
+    if (control == kNumbers[kImpAsteroids].edit || control == kNumbers[kAsteroids].edit) {
       DrawImperatorCount();
       return 1;
     }

@@ -5,6 +5,7 @@
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/CClntApp.h"
+#include "Game/app/FittedText.h"
 #include "Game/base/GInstData.h"
 #include "media/CSprite.h"
 #include "platform/core/clock.h"
@@ -98,7 +99,9 @@ void CFrontEndScreen::DrawListLine(const DRAWITEMSTRUCT& item, POINT place, std:
     const int indent = row == 0 ? 0 : kIndent;
     RECT line{item.rcItem.left + indent, item.rcItem.top + row * kLineHeight, item.rcItem.right,
               item.rcItem.top + (row + 1) * kLineHeight};
-    DrawText(item.hDC, text.data() + start, static_cast<int>(end - start), &line, DT_LEFT | DT_SINGLELINE);
+    // The line's room ends before a scroll bar: a longer text is cut visibly.
+    const std::string shown = FitTextToWidth(item.hDC, text.substr(start, end - start), line.right - line.left);
+    DrawText(item.hDC, shown.data(), static_cast<int>(shown.size()), &line, DT_LEFT | DT_SINGLELINE);
     start = end + 1;
   }
   SelectObject(item.hDC, old);

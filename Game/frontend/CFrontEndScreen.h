@@ -50,7 +50,8 @@ class CFrontEndScreen : public CButtonTableDlg {
   void OnButton(plat::HWND window, std::size_t index) override { Press(window, index); }
   // Draws a line of an owner-drawn list placed at `place` in the window over
   // the restored background, in the lists' font: with `parts`, the text's parts separated
-  // by '^' go on up to three rows, the later ones indented.
+  // by '^' go on up to three rows, the later ones indented. A row longer than
+  // its room ends in "...".
   void DrawListLine(const plat::DRAWITEMSTRUCT& item, plat::POINT place, std::string_view text, plat::COLORREF selected,
                     plat::COLORREF normal, bool parts);
   // Writes `text` on the screen over `area` of the window in "Times New

@@ -1,6 +1,10 @@
 #include "Game/frontend/CMainDlg.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
 
 #include "Game/app/CClntApp.h"
 #include "Game/frontend/CFrontEndScreen.h"
@@ -43,12 +47,20 @@ class CMainDlg : public CFrontEndScreen {
     MoveWindow(GetDlgItem(window, kNicknameEdit), 503, 242, 138, 20, FALSE);
     SendDlgItemMessage(window, kNameEdit, EM_LIMITTEXT, kNameLimit, 0);
     SendDlgItemMessage(window, kNicknameEdit, EM_LIMITTEXT, kNicknameLimit, 0);
-    SetDlgItemText(window, kNicknameEdit, m_app.Network().connection.nickname);
-    SetDlgItemText(window, kNameEdit, m_app.Network().connection.playerName);
+    m_nickname = m_app.Network().connection.nickname;
+    m_name = m_app.Network().connection.playerName;
+    SetDlgItemText(window, kNicknameEdit, m_nickname.c_str());
+    SetDlgItemText(window, kNameEdit, m_name.c_str());
     return 0;
   }
 
  protected:
+  LRESULT OnOtherCommand(WPARAM wParam, LPARAM, HWND window) override {
+    const int edit = LOWORD(wParam);
+    if (HIWORD(wParam) != EN_CHANGE || (edit != kNameEdit && edit != kNicknameEdit)) return 0;
+    KeepName(window, edit, edit == kNameEdit ? m_name : m_nickname);
+    return 1;
+  }
   bool Accept(HWND window, const ScreenButton& b) override {
     // The names typed count only for the buttons that lead on to a game.
     if (b.result != kResultTutorial && b.result != kScreenPrefs && b.result != kResultIntro) {
@@ -60,6 +72,29 @@ class CMainDlg : public CFrontEndScreen {
   const char* ClosingSound(std::int16_t result) const override {
     return result == kScreenQuickStarted || result == kScreenQuit ? nullptr : "shut1.wav";
   }
+
+ private:
+  // The title opens with the name selected, so a Space meant for the intro
+  // just ended would leave a name of one blank: a name of blanks alone is not
+  // taken, the field gets back the name it had, selected, so that what is
+  // typed next replaces it.
+  static void KeepName(HWND window, int edit, std::string& kept) {
+    char text[kNameLimit + 1] = {};
+    GetDlgItemText(window, edit, text, sizeof text);
+    const std::string_view typed(text);
+    const bool blanksAlone = !typed.empty() && std::ranges::all_of(typed, [](char c) {
+      return std::isspace(static_cast<unsigned char>(c)) != 0;
+    });
+    if (!blanksAlone || typed == kept) {
+      kept = typed;
+      return;
+    }
+    SetDlgItemText(window, edit, kept.c_str());
+    SendDlgItemMessage(window, edit, EM_SETSEL, 0, -1);
+  }
+
+  // What each field held last: what it gets back for blanks alone.
+  std::string m_name, m_nickname;
 };
 
 }  // namespace

@@ -467,3 +467,31 @@ TEST_F(DialogRuns, SaveTakesANameTypedAtOnce) {
   EXPECT_STREQ(name, "quick.clt");
 }
 }  // namespace
+namespace {
+// More saved games than the list shows at once: the newest, its name too long
+// for its line, ends cut, with "...", before the scroll bar. A box over the
+// dialog, the question after a name in use answered No or the refusal of the
+// autosave's name, leaves the list drawn whole.
+TEST_F(DialogRuns, SaveListLinesStayDrawnAndShortOfTheScrollBar) {
+  for (int i = 0; i < 8; ++i) box.Write("game" + std::to_string(i) + ".clt", "client");
+  const std::string newest = "the siege of the outer belt by the verdant fleet in the twentieth turn.clt";
+  box.Write(newest, "client");
+  std::filesystem::last_write_time(box.Host(newest),
+                                   std::filesystem::last_write_time(box.Host("game0.clt")) + std::chrono::hours(1));
+  char directory[kSaveDirectorySize] = {};
+  char name[kSaveNameSize] = {};
+  std::uint32_t success = 0;
+  for (const char* typed : {"game1", "AutoSave"}) {
+    CaptureAfter(1800, {26, 96, 26 + 589, 96 + 371});
+    Click(26 + 185 + 100, 96 + 269 + 11, 400);
+    Type(typed);
+    Click(26 + 16 + 100, 96 + 300 + 33, 300);  // Save
+    // No, or the OK of the refusal.
+    Click(263 + (typed[0] == 'g' ? 157 : 103) + 35, 229 + 108 + 17, 600);
+    Click(26 + 371 + 100, 96 + 300 + 33, 900);  // Cancel, once captured
+    CDSaveDlg kept(ddraw.get(), main, program, directory, name, SAVE_GAME, &success, guild);
+    EXPECT_EQ(kept.m_result, 0);
+    EXPECT_TRUE(Looks(typed[0] == 'g' ? "save_kept_after_no.png" : "save_kept_after_refusal.png")) << typed;
+  }
+}
+}  // namespace

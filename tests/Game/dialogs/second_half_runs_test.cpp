@@ -13,6 +13,7 @@
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/AppMessages.h"
+#include "Game/app/FittedText.h"
 #include "Game/base/GIDString.h"
 #include "Game/dialogs/CDConstructAtvDlg.h"
 #include "Game/dialogs/CDEnterNameDlg.h"
@@ -311,12 +312,12 @@ TEST_F(SecondHalfRuns, OverlongNameAndConditionsEndBeforeTheNextColumn) {
     GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &size);
     return size.cx;
   };
-  EXPECT_EQ(FitHighScoreText(dc, "Rangers", 104), "Rangers");
-  const std::string cut = FitHighScoreText(dc, std::string(39, 'A'), 104);
+  EXPECT_EQ(FitTextToWidth(dc, "Rangers", 104), "Rangers");
+  const std::string cut = FitTextToWidth(dc, std::string(39, 'A'), 104);
   EXPECT_LE(width(cut), 104);
   EXPECT_GT(width(cut + "A"), 104 - width("..."));
   EXPECT_EQ(cut.substr(cut.size() - 3), "...");
-  EXPECT_EQ(FitHighScoreText(dc, "Anything", 2), "");
+  EXPECT_EQ(FitTextToWidth(dc, "Anything", 2), "");
   SelectObject(dc, old);
   DeleteObject(font);
   ReleaseDC(main, dc);

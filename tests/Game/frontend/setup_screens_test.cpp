@@ -9,23 +9,30 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Game/app/AppGlobals.h"
 #include "Game/app/CClntApp.h"
 #include "Game/frontend/CDLoadDlg.h"
+#include "Game/frontend/CMainDlg.h"
 #include "Game/frontend/ChapterBoard.h"
 #include "Game/frontend/FrontEnd.h"
 #include "Game/frontend/ScreenFlow.h"
+#include "Game/frontend/ScreenHistory.h"
 #include "Game/frontend/SetupScreens.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/PacketQueue.h"
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMTypes.h"
 #include "hvmulti/HvMulti.h"
+#include "media/CSprite.h"
 #include "platform/user/input.h"
 #include "platform/user/keys.h"
+#include "platform/user/queue.h"
 #include "tests/Game/app/shell_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {
@@ -66,6 +73,26 @@ struct SetupScreens : shelltest::ShellFixture {
     for (const char* d = digits; *d; ++d) Key(static_cast<UINT>(*d));
   }
   void AnswerOk() { Key(VK_RETURN); }
+  // Screens drawn on a black backdrop in place of the front end's art, and
+  // their `area` captured `ms` after the call, which Looks compares with a
+  // golden picture.
+  static void BlackBackdrop(CClntApp& app) {
+    app.ReturnBackdrop(std::make_unique<CSprite>(g_ddraw, nullptr, kNoColourKey, 800, 600, 0, 0, 0));
+  }
+  static void CaptureAfter(DWORD ms, RECT area) {
+    captured.reset();
+    captureArea = area;
+    SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      captured = quentest::ScreenArea(captureArea);
+    });
+  }
+  static testing::AssertionResult Looks(const char* golden) {
+    if (!captured) return testing::AssertionFailure() << "nothing captured";
+    return quentest::MatchesGolden(*captured, std::filesystem::path(QUEN_TEST_DATA_DIR) / golden);
+  }
+  static inline std::optional<Image> captured;
+  static inline RECT captureArea{};
 };
 
 void Put16(Bytes& b, std::size_t at, unsigned v) {
@@ -111,6 +138,20 @@ TEST_F(SetupScreens, TheConfigurationChosenIsThePacketTheServerGets) {
   EXPECT_EQ(sent[0][8], 108);
   EXPECT_EQ(sent[1][0], 53);
   EXPECT_EQ(sent[1].size(), 68u);
+}
+
+// The imperator's count is a share of the asteroids: typed down from 150 to
+// 40, the asteroids make it 20 at 51 %.
+TEST_F(SetupScreens, TheImperatorCountFollowsTheAsteroids) {
+  InFrontEnd([&](CClntApp& app) {
+    BlackBackdrop(app);
+    app.ChooseSinglePlayer();
+    Retype(705, 408, "40");
+    CaptureAfter(400, {323, 468, 344, 487});
+    backend->Click(20, 290, input::Button::Left, 600);  // previous, once captured
+    EXPECT_EQ(RunConfigDlg(app, false, false, app.ConfigToEdit()), kScreenBack);
+  });
+  EXPECT_TRUE(Looks("imperator_count.png"));
 }
 
 // Fog of war, starting values and traits as chosen are the settings packet.
@@ -423,12 +464,32 @@ TEST_F(SetupScreens, AChapterFoundForThePlayerMayLieInTheLastGuild) {
   });
 }
 
+// The title opens with the name selected: a Space meant for the intro just
+// ended would make it one blank. Such a name is not taken; the field gets
+// back the name, and what is typed next replaces it as before.
+TEST_F(SetupScreens, TheTitleTakesNoNameOfBlanksAlone) {
+  InFrontEnd([&](CClntApp& app) {
+    std::snprintf(app.ConnectionToEdit().playerName, sizeof app.ConnectionToEdit().playerName, "Your name");
+    Key(VK_SPACE);
+    Key(VK_SPACE);
+    Click(139, 304);  // single player
+    EXPECT_EQ(RunMainDlg(app), kScreenSingle);
+    EXPECT_STREQ(app.Network().connection.playerName, "Your name");
+    Key(VK_SPACE);
+    Key('A');
+    Key('L');
+    Click(139, 304);
+    EXPECT_EQ(RunMainDlg(app), kScreenSingle);
+    EXPECT_STREQ(app.Network().connection.playerName, "al");
+  });
+}
+
 // Saved games in the scratch drive's save folder (its root), with their
 // times.
 struct LoadScreen : SetupScreens {
-  void Save(const std::string& name, int age) {
-    // A header: version 2, identifier, turn 7, guild 1, the server's file.
-    std::string bytes{'\x02', 1, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 4};
+  void Save(const std::string& name, int age, char turn = 7) {
+    // A header: version 2, identifier, the turn, guild 1, the server's file.
+    std::string bytes{'\x02', 1, 0, 0, 0, turn, 0, 0, 0, 1, 0, 0, 0, 4};
     bytes += "a.svr";
     bytes.push_back('\0');
     drive->Write(name, bytes);
@@ -507,6 +568,21 @@ TEST_F(LoadScreen, InAGameAnUnreadableChoiceIsRefusedAndTheScreenComesBack) {
     EXPECT_TRUE(std::filesystem::exists(drive->Host("good.clt")));
     DestroyGame();  // the front end then ends without a game
   });
+}
+
+// More saved games than the list shows at once: no line reaches under the
+// scroll bar; the long ones end cut, with "...", the short one whole.
+TEST_F(LoadScreen, NoLineReachesUnderTheScrollBar) {
+  Save("home.clt", 1, 20);
+  for (int i = 1; i < 14; ++i) Save("verdant t" + std::to_string(20 + i) + ".clt", i + 1, static_cast<char>(20 + i));
+  InFrontEnd([&](CClntApp& app) {
+    BlackBackdrop(app);
+    LoadChoice choice;
+    CaptureAfter(400, {95, 350, 95 + 280, 350 + 182});
+    backend->Click(560, 400, input::Button::Left, 800);  // cancel, once captured
+    EXPECT_EQ(RunLoadDlg(app, choice), 2);
+  });
+  EXPECT_TRUE(Looks("load_long_lines.png"));
 }
 
 }  // namespace
