@@ -1,10 +1,10 @@
 # Runs quenbar headless under SCRIPT in WORKDIR, from the start values of the
 # settings file (USERINFO), and compares each capture named in CAPTURES
 # (comma-separated) with its golden copy in GOLDEN (USERINFO "NONE": from no
-# settings file at all). With SERVER_LOG (a run into
-# a started game), each line of that file is a pattern the server's log of the
-# run must match. With KEPT, each line of that file is a line the settings file
-# must hold after the run. With LEAVES (comma-separated globs under WORKDIR,
+# settings file at all). With SERVER_LOG (a run into a started game), each
+# line of that file is a pattern the server's log of the run must match (a
+# line beginning "! ", one it must not). With KEPT, each line of that file is
+# a line the settings file must hold after the run. With LEAVES (comma-separated globs under WORKDIR,
 # e.g. the autosaves of a played turn), what the run left there is removed
 # again, so the runs after it see the folder as it was. With REGISTRY (the
 # installation's registry file), that file is put back as it was before the
@@ -89,7 +89,11 @@ if(SERVER_LOG)
   string(SUBSTRING "${log}" ${last} -1 log)
   file(STRINGS ${SERVER_LOG} patterns)
   foreach(pattern IN LISTS patterns)
-    if(NOT log MATCHES "${pattern}")
+    if(pattern MATCHES "^! (.*)")
+      if(log MATCHES "${CMAKE_MATCH_1}")
+        message(FATAL_ERROR "the server's log of the run holds \"${CMAKE_MATCH_1}\":\n${log}")
+      endif()
+    elseif(NOT log MATCHES "${pattern}")
       message(FATAL_ERROR "the server's log of the run lacks \"${pattern}\":\n${log}")
     endif()
   endforeach()

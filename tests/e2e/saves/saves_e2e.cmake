@@ -4,3 +4,13 @@ set(quen_game_run_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves)
 quen_game_run(FiveSavesInOneTurnAreEachAnswered five_saves ""
   five_saves SAVE/autosave.*,SAVE/asavebak.*,SAVE/fivesave*)
 unset(quen_game_run_dir)
+# A saved game of a chapter other than the first guild's first, loaded from
+# Single Player > Saved Game: the server plays it as that chapter, so the orders given in it
+# are taken and its ships move.
+set(quen_game_run_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves)
+quen_game_run(AnotherChaptersSaveLoadedFromTheTitlePlaysAsItsChapter other_chapter_load ""
+  other_chapter_load SAVE/autosave.*,SAVE/asavebak.*,SAVE/verdant.*)
+# The same through Quick Start, which plays the last save: a guild's third chapter.
+quen_game_run(QuickStartPlaysAnotherChaptersLastSaveAsItsChapter other_chapter_quickstart ""
+  other_chapter_quickstart SAVE/autosave.*,SAVE/asavebak.*,SAVE/golden.*)
+unset(quen_game_run_dir)
