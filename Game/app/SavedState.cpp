@@ -35,13 +35,15 @@ int CClntApp::SaveState(plat::FILE* file) {
 }
 
 int CClntApp::LoadState(plat::FILE* file) {
-  // The game is played as the chapter it was saved by: the settings file,
-  // the status and a restart name that one from now on.
+  // The game is played as the chapter it was saved by: the status, a restart
+  // and the player's settings file name that one from now on (the front end
+  // reads the file again when the game is left).
   if (GameExists()) {
     m_chapter.id = LocalChapterId(kNoChapterChosen);
     m_chapter.perGuild = g_gameData->chaptersPerGuild;
     if (const std::string name = LocalChapterName(); !name.empty())
       std::snprintf(m_chapter.name, sizeof m_chapter.name, "%s", name.c_str());
+    if (m_role.singlePlayer && !m_role.emailGame) WriteUserInfo();
   }
   if (g_sndPlay) g_sndPlay->PlayTrack(static_cast<DWORD>(LocalGuild() + 1));
   std::array<std::uint8_t, kChapterPacketSize> chapter{};
