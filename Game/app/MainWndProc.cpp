@@ -207,10 +207,15 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         }
       }
       LockWindowUpdate(nullptr);
-      if (app.LoadedGame())
+      if (app.LoadedGame() && app.Role().host) {
         PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
-      else
+      } else if (app.LoadedGame()) {
+        // A saved game joined is loaded by its host: this player's copy loads
+        // with it (7). Its own request would be refused while the host's waits.
+        OpenProgress("LOADGAME", 0);
+      } else {
         CloseProgress();
+      }
       ShowWindow(window, SW_SHOWNORMAL);
       if (g_currentView) SuspendScreenFlush(0);
       WriteKeptAutosave(app, kept);
@@ -370,8 +375,10 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       SuspendScreenFlush(0);
       app.RequestFullRedraw();
       // A copy the others loaded that this player cannot: the game stays as
-      // it was, and the player is told rather than left silently out of step.
-      if (!loaded) app.ShowTextBox("INVALIDF");
+      // it was, and the player is told rather than left silently out of step;
+      // one who joined the saved game has none and goes back to the front end.
+      if (!loaded) LoadFailure(app, "INVALIDF");
+      if (loaded) app.ForgetGameFile();
       return 0;
     }
     case WM_APP_RESTART: {

@@ -15,9 +15,14 @@
 # With JOIN_AFTER, a pattern, the joining player comes into a game already
 # in play once the server's log has a matching line; NAME_host.txt and
 # NAME_join.txt then hold every step, the front end's included.
+# With NAME_host2.txt and NAME_join2.txt, the two come back for a second game
+# once the first has met its scripts, each with the saves the first left it:
+# those scripts hold every step, and the joining player comes once the host's
+# server has granted the host a chapter. NAME.log is matched against the
+# second game's log, and neither server may refuse a packet.
 # Usage: run_two_players_game.sh QUENBAR WORKDIR USERINFO NAME GOLDEN CAPTURES [JOIN_AFTER]
 set -u
-quenbar=$1 workdir=$2 userinfo=$3 name=$4 golden=$5 captures=$6 join_after=${7:-}
+quenbar=$1 workdir=$2 userinfo=$3 name=$4 golden=$5 captures=${6:-} join_after=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 logs=$(mktemp -d) || exit 1
 cd "$workdir" || exit 1
@@ -45,13 +50,21 @@ IFS=,
 set -- $captures
 IFS=$old_ifs
 rm -f "$@"
-run_pair "$logs/host.txt" "$logs/join.txt" 240 "$logs/config" "$join_after"
 failed=
-pair_ended || failed="a player did not meet its script"
+# play_pair HOST_SCRIPT JOIN_SCRIPT JOIN_AFTER: one game of the two; sets
+# `failed` when it went wrong.
+play_pair() {
+  run_pair "$1" "$2" 240 "$logs/config" "$3"
+  pair_ended || failed="a player did not meet its script"
+  if grep -q "refused packet" SAVE/QuenSrvr.log; then failed="the server refused a packet"; fi
+}
+play_pair "$logs/host.txt" "$logs/join.txt" "$join_after"
+if [ -z "$failed" ] && [ -f "$here/${name}_host2.txt" ]; then
+  play_pair "$here/${name}_host2.txt" "$here/${name}_join2.txt" "granted to player"
+fi
 while IFS= read -r pattern; do
   [ -z "$pattern" ] || grep -Eq "$pattern" SAVE/QuenSrvr.log || failed="the server's log lacks \"$pattern\""
 done <"$here/$name.log"
-if grep -q "refused packet" SAVE/QuenSrvr.log; then failed="the server refused a packet"; fi
 compare_captures "$golden" "$@"
 if [ -n "$failed" ]; then
   echo "$failed"
