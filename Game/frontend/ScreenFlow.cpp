@@ -77,7 +77,7 @@ std::int16_t QuickStart(CClntApp& app) {
   // A last save that cannot be read is said so and forgotten: the quick
   // start plays the scenario, as with no save, rather than fail on it for
   // good.
-  if (SaveHeader header; resume && !ReadSaveHeader((savePath + last).c_str(), &header)) {
+  if (SaveHeader header; resume && !ReadSaveHeader((savePath + last).c_str(), &header, true)) {
     app.ShowTextBox("INVALIDF");
     g_instData.SetQuickStartFile("");
     resume = false;
@@ -160,7 +160,7 @@ bool ChooseFile(CClntApp& app, std::uint16_t mode) {
     SaveHeader header;
     const std::string path = choice.directory + choice.fileName;
     const bool savedGame = choice.mode == LOAD_SAVED_GAMES || choice.mode == LOAD_SAVED_ONLY;
-    if (!chosen || !savedGame || ReadSaveHeader(path.c_str(), &header)) break;
+    if (!chosen || !savedGame || ReadSaveHeader(path.c_str(), &header, true)) break;
     app.ShowTextBox("INVALIDF");
   }
   app.ChooseGameFile(choice.directory.c_str(), chosen ? choice.fileName.c_str() : "", choice.mode == LOAD_SCENARIOS);
@@ -341,6 +341,11 @@ void TakeChapter(CClntApp& app, const ChapterChoice& choice) {
   app.ClaimChapter(choice.chapter, choice.chaptersPerGuild);
 }
 
+// A saved game that cannot be played as its chapter leads back to where the
+// player can choose again: the single-player screen for a local game, the
+// screen before this one for a multiplayer game.
+std::int16_t BackFromSavedGame(const CClntApp& app) { return app.Role().singlePlayer ? kScreenSingle : kScreenBack; }
+
 std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
   ChapterChoice choice;
   choice.chaptersPerGuild = app.Chapter().perGuild;
@@ -350,7 +355,7 @@ std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
     SaveHeader header;
     if (!ReadSaveHeader((std::string(app.Load().directory) + app.Load().fileName).c_str(), &header, true)) {
       app.ShowTextBox("INVALIDF");
-      return kScreenBack;
+      return BackFromSavedGame(app);
     }
     choice.chapter = header.chapter;
     choice.chaptersPerGuild = header.chaptersPerGuild;
@@ -368,6 +373,7 @@ std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
   choice.settingsLocked = app.Role().settingsLocked;
   const std::int16_t result = RunGuildChapterDlg(app, choice);
   app.KeepSettingsLocked(choice.settingsLocked);
+  if (choice.savedGame && result == kScreenBack) return BackFromSavedGame(app);
   switch (result) {
     case kScreenTraits:
       app.SendOwnSettings(choice.chapter);

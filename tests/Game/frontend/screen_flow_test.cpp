@@ -183,21 +183,34 @@ TEST_F(ScreenFlowRun, ASavedGameNamedWithAPathIsNotLookedForOutsideTheSaveFolder
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u);
 }
 
-// A saved game joined is played as the chapter this player's copy was saved
-// by: that one alone is claimed, and when another player holds it the player
-// is told so and the session list comes back.
-TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
+// A saved copy, "ours.clt", of a game saved by chapter 13 of a guild of 8.
+void WriteSavedCopy(const quentest::ScratchDrive& drive) {
   std::vector<std::uint8_t> copy = {2, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9};
   for (const char c : std::string("ours.svr")) copy.push_back(static_cast<std::uint8_t>(c));
   copy.insert(copy.end(), {0, 13, 0, 8});  // the name's end, chapter 13, 8 chapters a guild
   drive.Write("ours.clt", std::string(copy.begin(), copy.end()));
-  const auto answer = [](std::uint16_t type, std::uint16_t chapter) {
-    std::vector<std::uint8_t> p(type == 3 ? 48 : type == 53 ? 68 : 12, 0);
-    ByteWriter w(p);
-    w.WriteAt<std::uint16_t>(0, type);
-    w.WriteAt<std::uint16_t>(8, chapter);
-    return nettest::FakeMulti::Message{HVM_MSG_PACKET, p, 78};
-  };
+}
+
+nettest::FakeMulti::Message HostPacket(std::uint16_t type, std::uint16_t chapter) {
+  std::vector<std::uint8_t> p(type == 3 ? 48 : type == 53 ? 68 : 12, 0);
+  ByteWriter w(p);
+  w.WriteAt<std::uint16_t>(0, type);
+  w.WriteAt<std::uint16_t>(8, chapter);
+  return nettest::FakeMulti::Message{HVM_MSG_PACKET, p, 78};
+}
+
+std::vector<std::uint16_t> ChaptersClaimed(const std::vector<nettest::Sent>& sent) {
+  std::vector<std::uint16_t> claimed;
+  for (const auto& p : sent)
+    if (p.bytes.size() == 48 && p.bytes[0] == 3) claimed.push_back(p.bytes[8]);
+  return claimed;
+}
+
+// A saved game joined is played as the chapter this player's copy was saved
+// by: that one alone is claimed, and when another player holds it the player
+// is told so and the session list comes back.
+TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
+  WriteSavedCopy(drive);
   nettest::FakeMulti* library = nullptr;
   std::vector<nettest::Sent> sent;
   Flow(
@@ -208,22 +221,42 @@ TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
       [&](CClntApp& app) {
         auto fake = std::make_unique<SavedGameOffered>("ours.clt");
         library = fake.get();
-        library->players = {HvMPlayerInfo{77, false, true, "Me", "Me"}, HvMPlayerInfo{78, false, false, "Host", "Host"}};
+        library->players = {HvMPlayerInfo{77, false, true, "Me", "Me"},
+                            HvMPlayerInfo{78, false, false, "Host", "Host"}};
         // The host sends no game (24: 0) to the join, its settings (53) and
         // the same 24 to the chapter's screen, then refuses chapter 13.
-        library->inbox = {answer(24, 0), answer(53, 0), answer(24, 0), answer(3, 13)};
+        library->inbox = {HostPacket(24, 0), HostPacket(53, 0), HostPacket(24, 0), HostPacket(3, 13)};
         g_session->player.id = 77;
         g_session->multi = std::move(fake);
         app.ChooseConnection(1);
       },
       [&] { sent = library->sent; });
-  std::vector<std::uint16_t> claimed;
-  for (const auto& p : sent)
-    if (p.bytes.size() == 48 && p.bytes[0] == 3) claimed.push_back(p.bytes[8]);
-  EXPECT_EQ(claimed, std::vector<std::uint16_t>{13});
+  EXPECT_EQ(ChaptersClaimed(sent), std::vector<std::uint16_t>{13});
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
   EXPECT_EQ(seen["IDD_CREATEJOIN"], 2u);
   EXPECT_EQ(seen["IDD_GUILDCHAPTER"], 0u) << "no screen to choose another";
+}
+
+// A single-player saved game whose chapter the local server refuses is told,
+// and the single-player screen comes back, the quick start's way in as well.
+TEST_F(ScreenFlowRun, ASinglePlayerSavedGameRefusedItsChapterLeadsBackToTheSinglePlayerScreen) {
+  WriteSavedCopy(drive);
+  nettest::FakeMulti* library = nullptr;
+  std::vector<nettest::Sent> sent;
+  Flow(
+      14, {{"IDD_OK_DLG", {{0, 0, VK_RETURN}}}, {"IDD_SINGLE", {{0, 0, VK_ESCAPE}}}, {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+      [&](CClntApp& app) {
+        auto fake = std::make_unique<nettest::FakeMulti>();
+        library = fake.get();
+        library->inbox = {HostPacket(53, 0), HostPacket(24, 0), HostPacket(3, 13)};
+        g_session->multi = std::move(fake);
+        app.ChooseSinglePlayer();
+        app.ChooseGameFile("", "ours.clt", false);
+      },
+      [&] { sent = library->sent; });
+  EXPECT_EQ(ChaptersClaimed(sent), std::vector<std::uint16_t>{13});
+  EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
+  EXPECT_EQ(seen["IDD_SINGLE"], 1u);
 }
 
 // A progress window left open goes whichever way the configuration leads.
