@@ -180,10 +180,15 @@ class SrvGame {
   // A player's design for its chapter's slot (SrvDesigns.h), passed on to the others.
   bool OnDesign(std::uint32_t from, std::span<const std::uint8_t> p);
   bool OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> p, bool save);
-  // A loaded game is played as the chapter the loader's copy was saved by:
+  // A loaded game is played as the chapter each player's copy was saved by:
   // the player leaves the chapter it held (computer-held from then on) for
   // that one, and every holder learns who plays both.
-  void SeatLoader(std::uint32_t player, std::uint16_t held, std::uint16_t played);
+  void SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t played);
+  // The others' copies load with the loader's game and name their chapter in
+  // their first name after it (13): a player whose copy was saved by another
+  // chapter than the one it holds is seated there, when that one is free and
+  // the game has it. Whether the player holds `chapter` now.
+  bool TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter);
   // A player's load (11) or restart (27) request is put to every other
   // player who has the game; their answers (12, 28) are gathered into the
   // requester's.
@@ -260,6 +265,9 @@ class SrvGame {
   std::array<std::string, kMaxChapters> m_defaultNames;
   std::vector<std::uint32_t> m_players;
   std::array<std::uint32_t, kMaxChapters> m_holder{};
+  // The players whose copies loaded with the last load and have not named
+  // their chapter since (TakeSeatAfterLoad).
+  std::vector<std::uint32_t> m_seatAfterLoad;
   std::array<std::string, kMaxChapters> m_names40{};
   // The traits each chapter's holder chose before the start.
   SrvChapterTraits m_traits{};

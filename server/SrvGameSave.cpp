@@ -263,17 +263,33 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   if (!loaded && !scenario && name == kAutosaveName) loaded = Load(m_folder + kAutosaveBackupName, identifier, played);
   if (!loaded) return RefuseAnswering(from, packet, "the server file could not be loaded");
   m_log.Line("loaded \"%s\" at turn %u", name.c_str(), m_world.turn);
-  if (played != held) SeatLoader(from, held, played);
+  if (played != held) SeatPlayer(from, held, played);
   // A chapter whose state is still due has no copy to load: it gets the
   // loaded game whole once its front end is done (AfterLoad).
   const SrvPacket loadData(packet.begin(), packet.begin() + 276);
-  for (std::uint32_t p : m_players)
-    if (p != from && !StateDue(p)) m_out.Send(p, loadData, true);
+  m_seatAfterLoad.clear();
+  for (std::uint32_t p : m_players) {
+    if (p == from || StateDue(p)) continue;
+    m_out.Send(p, loadData, true);
+    m_seatAfterLoad.push_back(p);
+  }
   AfterLoad(from, true);
   return true;
 }
 
-void SrvGame::SeatLoader(std::uint32_t player, std::uint16_t held, std::uint16_t played) {
+bool SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter) {
+  const auto waiting = std::find(m_seatAfterLoad.begin(), m_seatAfterLoad.end(), player);
+  if (waiting == m_seatAfterLoad.end()) return false;
+  m_seatAfterLoad.erase(waiting);
+  const std::int32_t held = HeldChapter(player);
+  if (held < 0 || chapter >= kMaxChapters || m_holder[chapter] != 0 ||
+      (chapter % kMaxChaptersPerGuild) >= m_setup.ChaptersPerGuild())
+    return false;
+  SeatPlayer(player, static_cast<std::uint16_t>(held), chapter);
+  return true;
+}
+
+void SrvGame::SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t played) {
   m_holder[held] = 0;
   m_heldChat[held].clear();
   m_holder[played] = player;

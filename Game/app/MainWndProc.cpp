@@ -213,6 +213,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         // A saved game joined is loaded by its host: this player's copy loads
         // with it (7). Its own request would be refused while the host's waits.
         OpenProgress("LOADGAME", 0);
+        app.AwaitServerAnswer(ServerAnswer::HostLoad);
       } else {
         CloseProgress();
       }
@@ -360,6 +361,15 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       DeleteKeptLoader();
       return 0;
     case WM_APP_LOAD_DATA: {
+      // The host's load of the saved game joined never came: without a game
+      // the player goes back to the front end.
+      if (lParam == kAnswerGivenUp) {
+        if (!app.TakeServerAnswer(ServerAnswer::HostLoad, true).carriedOut) return 0;
+        CloseProgress();
+        LoadFailure(app, "LDDENIED");
+        return 0;
+      }
+      app.TakeServerAnswer(ServerAnswer::HostLoad, false);
       bool loaded = false;
       app.PausePlay();
       SuspendScreenFlush(1);

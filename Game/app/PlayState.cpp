@@ -107,6 +107,9 @@ void CClntApp::EndOverdueServerWait() {
     case ServerAnswer::LoadDone:
       plat::PostMessage(g_mainWnd, WM_APP_LOAD_REPLY, 0, kAnswerGivenUp);
       return;
+    case ServerAnswer::HostLoad:
+      plat::PostMessage(g_mainWnd, WM_APP_LOAD_DATA, 0, kAnswerGivenUp);
+      return;
     case ServerAnswer::None:
       return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The server's answer the game waits for, and the bound on that wait: the
 // world of a restart, the server's half of the player's own save, the answer
-// to a load request and the server's load of its half. The player's input
+// to a load request, the server's load of its half, and for a player who
+// joined a saved game the host's load of it. The player's input
 // waits with it (the program busy, or no view), so a server that never
 // answers must not hold it for good: past the bound the wait is given up as
 // the server's refusal would end it. One wait at a time; a new one takes the
@@ -21,7 +22,7 @@
 #include "Game/save/SaveGame.h"
 #include "platform/core/types.h"
 
-enum class ServerAnswer { None, RestartWorld, SaveDone, LoadAnswer, LoadDone };
+enum class ServerAnswer { None, RestartWorld, SaveDone, LoadAnswer, LoadDone, HostLoad };
 
 // The lParam of the refusal the game posts in place of an answer overdue
 // (the server's own answers come with 0).
@@ -74,5 +75,5 @@ class ServerWait {
   bool m_overdue = false;
   // The answers owed, oldest first, by ServerAnswer: each with the own save
   // it settles (none for the others).
-  std::array<std::deque<SaveFile>, 5> m_owed;
+  std::array<std::deque<SaveFile>, 6> m_owed;
 };

@@ -104,7 +104,8 @@ class IClientShell {
   // The program was started by a lobby (false).
   virtual bool LobbyLaunch() { return false; }
   // The local chapter the packet handlers speak for, given the game data's
-  // (0 with no game). The program's is the game data's, as is the default's.
+  // (the application's with no game). The program's is the game data's, as
+  // is the default's.
   virtual std::uint16_t HandlerChapterId(std::uint16_t ofGame) { return ofGame; }
   // The game settings received in packet 54, whole packet (nothing).
   virtual void ApplyReceivedSettings(std::span<const std::uint8_t> /*packet*/) {}

@@ -68,6 +68,12 @@ bool FileExists(const std::string& path) {
   return file != nullptr;
 }
 
+// A saved game the front end can play: its header whole and its chapter one
+// a player plays (a server's host that played none cannot take it up again).
+bool ReadPlayableSave(const std::string& path, SaveHeader* header) {
+  return ReadSaveHeader(path.c_str(), header, true) && header->chapter < kNoChapterSlot;
+}
+
 // The last single-player saved game, or the instant-action scenario when
 // there is none, started on a local server.
 std::int16_t QuickStart(CClntApp& app) {
@@ -77,7 +83,7 @@ std::int16_t QuickStart(CClntApp& app) {
   // A last save that cannot be read is said so and forgotten: the quick
   // start plays the scenario, as with no save, rather than fail on it for
   // good.
-  if (SaveHeader header; resume && !ReadSaveHeader((savePath + last).c_str(), &header, true)) {
+  if (SaveHeader header; resume && !ReadPlayableSave(savePath + last, &header)) {
     app.ShowTextBox("INVALIDF");
     g_instData.SetQuickStartFile("");
     resume = false;
@@ -160,7 +166,7 @@ bool ChooseFile(CClntApp& app, std::uint16_t mode) {
     SaveHeader header;
     const std::string path = choice.directory + choice.fileName;
     const bool savedGame = choice.mode == LOAD_SAVED_GAMES || choice.mode == LOAD_SAVED_ONLY;
-    if (!chosen || !savedGame || ReadSaveHeader(path.c_str(), &header, true)) break;
+    if (!chosen || !savedGame || ReadPlayableSave(path, &header)) break;
     app.ShowTextBox("INVALIDF");
   }
   app.ChooseGameFile(choice.directory.c_str(), chosen ? choice.fileName.c_str() : "", choice.mode == LOAD_SCENARIOS);
@@ -353,7 +359,7 @@ std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
     // A saved game is played as the chapter that saved it: the server is
     // asked for that one, whichever way the player came to the game.
     SaveHeader header;
-    if (!ReadSaveHeader((std::string(app.Load().directory) + app.Load().fileName).c_str(), &header, true)) {
+    if (!ReadPlayableSave(std::string(app.Load().directory) + app.Load().fileName, &header)) {
       app.ShowTextBox("INVALIDF");
       return BackFromSavedGame(app);
     }

@@ -129,7 +129,11 @@ bool ProcessEmailTurn(CNetSession& session) {
         g_gameData != nullptr
             ? g_gameData->localChapterId
             : ClientShell().AppChapterId(static_cast<std::uint16_t>(ChapterOfName(session.emailGameName)));
-    if (!CGameLoader::ForEmail(EmailClientFileName(session.emailGameName, chapter).c_str()).Load()) {
+    // The state kept under this chapter's name must be this chapter's: a
+    // renamed or foreign file would play its turn as another chapter, whose
+    // every move the server refuses.
+    if (!CGameLoader::ForEmail(EmailClientFileName(session.emailGameName, chapter).c_str()).Load() ||
+        g_gameData->localChapterId != chapter) {
       CloseEmailInput(session);
       ClientShell().ShowTextBox("EMAILCSE", nullptr);
       return false;

@@ -79,3 +79,20 @@ TEST_F(SrvLoadedChapter, NoLoadGivesAChapterAnotherHoldsOrTheGameLacks) {
   EXPECT_EQ(loader.Holder(8), 9u);
   EXPECT_EQ(loader.World().seed, 5u);
 }
+
+// The others' copies load with the loader's game: each player takes the
+// chapter its copy names, once, when no other player holds it.
+TEST_F(SrvLoadedChapter, TheOthersTakeTheChaptersTheirCopiesName) {
+  SaveAs(0);
+  SrvGame loader(out, log, nullptr, 5, Folder());
+  StartTestGame(loader, {{7, 0}, {9, 8}}, kPerGuild);
+  ASSERT_TRUE(loader.Receive(7, Load(0)));
+  EXPECT_TRUE(loader.Receive(9, Named(13)));
+  EXPECT_EQ(loader.Holder(13), 9u);
+  EXPECT_EQ(loader.Holder(8), 0u);
+  EXPECT_FALSE(loader.Receive(9, Named(8))) << "once a load";
+  ASSERT_TRUE(loader.Receive(7, Load(0)));
+  EXPECT_FALSE(loader.Receive(9, Named(0))) << "the loader's";
+  EXPECT_EQ(loader.Holder(0), 7u);
+  EXPECT_EQ(loader.Holder(13), 9u);
+}

@@ -410,6 +410,30 @@ TEST_F(AnswerWait, ASaveOrALoadTheServerNeverAnswersEndsToldWithinTheBound) {
   g_session->contactClock = &RealContactClock();
 }
 
+// A player who joined a saved game waits under "Loading Game..." for its
+// host's load only as long as for any answer: then it is told, with no game
+// to go back to.
+TEST_F(AnswerWait, AJoinedSavedGameItsHostNeverLoadsEndsToldWithinTheBound) {
+  shell.screenFlow = [this](CClntApp& app, int) {
+    ChooseChapter(app);
+    app.ChooseGameFile(g_instData.GetSavePath(), "joined.clt", false);
+    return 1;
+  };
+  CClntApp& app = Start();
+  StoppedClock clock;
+  g_session->contactClock = &clock;
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  EXPECT_EQ(progress, std::vector<std::string>{"open Loading Game..."});
+  clock.now += ServerWait::kBoundMs;
+  backend->PressKey(VK_RETURN, 10);
+  app.EndOverdueServerWait();
+  PumpUntilIdle();
+  EXPECT_TRUE(backend->ScriptDone()) << "told";
+  EXPECT_EQ(progress.back(), "close");
+  EXPECT_FALSE(GameExists());
+  g_session->contactClock = &RealContactClock();
+}
+
 // What the server has not answered when it restarts, it answers of its new
 // world: the save the game was busy with ends with the restart, and neither
 // its answer nor a save's given up before puts a file of the old world in

@@ -464,6 +464,34 @@ TEST_F(SetupScreens, AChapterFoundForThePlayerMayLieInTheLastGuild) {
   });
 }
 
+// A saved game is played as the chapter that saved it: that one alone is
+// claimed, with no screen, and a refusal is told and leads back.
+TEST_F(SetupScreens, ASavedGameClaimsItsOwnChapterAlone) {
+  FakeServer* server = nullptr;
+  InFrontEnd([&](CClntApp& app) {
+    g_session->fileSendMode = 0;
+    auto fake = std::make_unique<FakeServer>();
+    server = fake.get();
+    g_session->queue = std::make_unique<CPacketQueue>(fake.get(), 5);
+    g_session->multi = std::move(fake);
+    ChapterChoice choice;
+    choice.savedGame = true;
+    for (const unsigned chapter : {0u, 8u, 13u}) {
+      server->onlyGranted = static_cast<int>(chapter);
+      server->claims.clear();
+      choice.chapter = static_cast<std::uint16_t>(chapter);
+      EXPECT_EQ(RunGuildChapterDlg(app, choice), 21);
+      EXPECT_EQ(server->claims, std::vector<unsigned>{chapter});
+    }
+    server->onlyGranted = 40;
+    server->claims.clear();
+    Key(VK_RETURN);
+    EXPECT_EQ(RunGuildChapterDlg(app, choice), 100);
+    EXPECT_EQ(server->claims, std::vector<unsigned>{13});
+    g_session->queue.reset();
+  });
+}
+
 // The title opens with the name selected: a Space meant for the intro just
 // ended would make it one blank. Such a name is not taken; the field gets
 // back the name, and what is typed next replaces it as before.

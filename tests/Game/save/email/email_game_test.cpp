@@ -167,6 +167,18 @@ TEST_F(EmailGame, AnInputFileWithoutItsHeaderOrAGameToReplayIntoIsClosed) {
   ASSERT_NE(session.emailInput, nullptr);
   EXPECT_FALSE(ProcessEmailTurn(session));
   EXPECT_EQ(session.emailInput, nullptr);
+
+  // Its saved state another chapter's (a file renamed): told, not played as that chapter.
+  g_gameData = new CGameData(17, 8);
+  ASSERT_TRUE(WriteEmailClientFile(EmailClientFileName(session.emailGameName, 9).c_str()));
+  delete g_gameData;
+  g_gameData = nullptr;
+  write(session.emailGameName, turnFour);
+  EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
+  const std::size_t told = shell.boxes.size();
+  EXPECT_FALSE(ProcessEmailTurn(session));
+  EXPECT_EQ(shell.boxes.size(), told + 1);
+  EXPECT_EQ(shell.boxes.back(), "EMAILCSE");
 }
 
 // A first input whose record is cut short, or that brings no world at all,
