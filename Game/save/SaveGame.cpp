@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "Game/model/GGameData.h"
 #include "Game/save/SafeWrite.h"
 #include "platform/core/dospath.h"
+#include "platform/core/process.h"
 #include "platform/core/random.h"
 
 namespace {
@@ -71,19 +75,40 @@ void CopyName(std::span<std::uint8_t> packet, const std::string& name) {
   std::memcpy(packet.data() + 8, name.data(), n);
 }
 
-// The files the player's own saves stand in until the server answers: named
-// apart from the temporary file of any other write ("<name>.ownN.tmp"), and
-// one a save, as an earlier save of the same name may still wait in its own.
-constexpr const char* kOwnAsideMark = ".own";
+// The files the player's own saves stand in until the server answers,
+// "<name>.clt.own<process>-<N>.tmp": named apart from the temporary file of
+// any other write, one a save (an earlier save of the same name may still
+// wait in its own), and by the process that writes them. Players on one
+// installation share its save folder, and another program's may still wait
+// for its answer: a program clears only its own and those of programs gone.
+constexpr std::string_view kOwnAsideMark = ".clt.own";
 
-// The first free one beside `path`; empty when every one is taken.
+// The first free one of this process beside `path`; empty when every one is
+// taken.
 std::string FreeAside(const std::string& path) {
   constexpr int kMostAsides = 64;
+  const std::string mine =
+      StripExtension(path) + std::string(kOwnAsideMark) + std::to_string(plat::GetCurrentProcessId()) + "-";
   for (int i = 0; i < kMostAsides; ++i) {
-    std::string aside = path + kOwnAsideMark + std::to_string(i) + ".tmp";
+    std::string aside = mine + std::to_string(i) + ".tmp";
     if (!plat::GetFileWriteTime(aside)) return aside;
   }
   return {};
+}
+
+// The process that wrote the own save's file aside named `file`; none for
+// any other file.
+std::optional<plat::DWORD> AsideWriter(std::string_view file) {
+  const std::size_t mark = file.rfind(kOwnAsideMark);
+  const std::size_t dash = file.rfind('-');
+  if (mark == std::string_view::npos || dash == std::string_view::npos || dash < mark || !file.ends_with(".tmp"))
+    return std::nullopt;
+  const char* first = file.data() + mark + kOwnAsideMark.size();
+  const char* last = file.data() + dash;
+  plat::DWORD writer = 0;
+  const auto [end, error] = std::from_chars(first, last, writer);
+  if (first == last || end != last || error != std::errc()) return std::nullopt;
+  return writer;
 }
 
 // The save proper, in place or aside (SafeWrite.h) under a progress dialog.
@@ -195,8 +220,11 @@ bool SettleOwnSave(const SaveFile& save, bool serverSaved) {
 
 void DropOwnSavesAside() {
   const std::string dir = g_instData.GetSavePath();
-  for (const std::string& name : MatchingFiles(dir, "*.tmp"))
-    if (name.find(std::string(".clt") + kOwnAsideMark) != std::string::npos) plat::remove((dir + name).c_str());
+  const plat::DWORD self = plat::GetCurrentProcessId();
+  for (const std::string& name : MatchingFiles(dir, "*.tmp")) {
+    const std::optional<plat::DWORD> writer = AsideWriter(name);
+    if (writer && (*writer == self || !plat::ProcessRuns(*writer))) plat::remove((dir + name).c_str());
+  }
 }
 
 bool AutoSave(std::uint32_t identifier) {

@@ -92,7 +92,9 @@ SaveOutcome SaveGame(std::span<const std::uint8_t> request, const char* name);
 bool SettleOwnSave(const SaveFile& save, bool serverSaved);
 
 // Removes the files of the player's own saves that wait aside: once the game
-// is left, no answer is to come for them (nor for any a sudden end left).
+// is left, no answer is to come for them. Those another program running on
+// the same save folder wrote stay (its answers are still to come); those of
+// a program that has ended go too (a sudden end left them).
 void DropOwnSavesAside();
 
 // Copies "autosave.clt" to "asavebak.clt" in the save directory (through a

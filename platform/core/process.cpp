@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -262,6 +263,14 @@ void KillChildProcesses() {
     const pid_t pid = slot.load();
     if (pid > 0) ::kill(pid, SIGKILL);
   }
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+bool ProcessRuns(DWORD id) {
+  // To kill(), 0 and the numbers past pid_t's (negative there) name groups.
+  if (id == 0 || id > static_cast<DWORD>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace plat

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "platform/core/types.h"
+
 namespace plat {
 
 constexpr int _P_WAIT = 0;
@@ -41,5 +43,12 @@ bool KillProcess(std::intptr_t handle);
 // Ends every program started here and not yet waited for, in either mode, as
 // KillProcess does. Async-signal-safe: for a program that ends at once.
 void KillChildProcesses();
+
+// This process's number, as the host gives it.
+DWORD GetCurrentProcessId();
+// Whether a process of number `id` runs now (one of another user counts). A
+// number let go may be taken by a new process, so a process gone may seem to
+// run; one that runs never seems gone.
+bool ProcessRuns(DWORD id);
 
 }  // namespace plat

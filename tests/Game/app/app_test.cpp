@@ -356,6 +356,27 @@ TEST_F(App, AGameThatEndsReturnsToTheFrontEnd) {
   EXPECT_EQ(app.View(VIEW_SOLAR), nullptr);
 }
 
+// A save whose answer has not come when the game is left waits aside no
+// longer: no answer is to come for it.
+TEST_F(App, LeavingTheGameClearsItsOwnSavesWaitingAside) {
+  CClntApp& app = Start();
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  shell.chooseSaveName = [](std::string* name) {
+    *name = "unanswered";
+    return true;
+  };
+  SendMessage(g_mainWnd, WM_APP_SAVE, 0, 0);
+  ASSERT_EQ(ListSaveFiles(g_instData.GetSavePath(), "tmp", true).size(), 1u);
+  onPacketPass = [&](int pass) {
+    if (pass != 1) return;
+    Answer(true);
+    ConfirmQuit(0, nullptr);
+  };
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(frontEndRuns, 2);
+  EXPECT_TRUE(ListSaveFiles(g_instData.GetSavePath(), "tmp", true).empty());
+}
+
 TEST_F(App, SavedStateRoundTripGoesBackToTheSavedView) {
   CClntApp& app = Start();
   plat::FILE* f = plat::fopen("C:\\app.sav", "w+b");
@@ -514,6 +535,20 @@ TEST_F(App, AFailedSaveIsToldOverTheScreenDrawnWholeAndLeavesNothingBehind) {
     AppTestState::ClearFullRedraw(app);
   }
   KillTimer(nullptr, look);
+}
+
+// A save file that cannot even be created is told by its name.
+TEST_F(App, AnOwnSaveThatCannotBeCreatedIsToldByItsName) {
+  CClntApp& app = Start();
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  const std::string tooLong(250, 'b');
+  shell.chooseSaveName = [&](std::string* name) {
+    *name = tooLong;
+    return true;
+  };
+  SendMessage(g_mainWnd, WM_APP_SAVE, 0, 0);
+  EXPECT_EQ(shell.boxes, std::vector<std::string>{"NOCRTFLE " + tooLong + ".clt"});
+  EXPECT_FALSE(app.Busy());
 }
 
 // The server answers a save or a load only to the player who asked for it:

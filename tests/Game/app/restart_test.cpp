@@ -464,6 +464,41 @@ TEST_F(AnswerWait, ARestartEndsTheSavesItsGameWaitedFor) {
   g_session->contactClock = &RealContactClock();
 }
 
+// A server that answers none of the player's saves has sixteen of them owed
+// at most: the seventeenth is refused and told before its name is asked, and
+// writes nothing; an answer that comes makes room again.
+TEST_F(AnswerWait, TheSeventeenthOwnSaveOwedIsRefused) {
+  CClntApp& app = Playing();
+  StoppedClock clock;
+  g_session->contactClock = &clock;
+  std::size_t named = 0;
+  shell.chooseSaveName = [&](std::string* name) {
+    *name = "owed" + std::to_string(named++);
+    return true;
+  };
+  const auto saveAndGiveUp = [&] {
+    SendMessage(g_mainWnd, WM_APP_SAVE, 0, 0);
+    clock.now += ServerWait::kBoundMs;
+    backend->PressKey(VK_RETURN, 10);
+    app.EndOverdueServerWait();
+    PumpUntilIdle();
+  };
+  for (std::size_t i = 0; i < ServerWait::kMostOwed; ++i) saveAndGiveUp();
+  ASSERT_EQ(app.OwedOwnSaves(), ServerWait::kMostOwed);
+  backend->PressKey(VK_RETURN, 10);
+  SendMessage(g_mainWnd, WM_APP_SAVE, 0, 0);
+  EXPECT_TRUE(backend->ScriptDone());
+  EXPECT_FALSE(app.Busy());
+  EXPECT_EQ(named, ServerWait::kMostOwed);
+  EXPECT_EQ(ListSaveFiles(g_instData.GetSavePath(), "tmp", true).size(), ServerWait::kMostOwed);
+
+  SendMessage(g_mainWnd, WM_APP_SAVE_FINISHED, 1, 0);
+  EXPECT_TRUE(plat::GetFileWriteTime(std::string(g_instData.GetSavePath()) + "owed0.clt"));
+  saveAndGiveUp();
+  EXPECT_EQ(named, ServerWait::kMostOwed + 1);
+  g_session->contactClock = &RealContactClock();
+}
+
 // Answers come in the order of the saves: one that comes after its save was
 // given up settles that save alone, never the save that waits now, and a save
 // over a name keeps the file of that name whole until its answer decides.

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "Game/base/GInstData.h"
 #include "Game/base/Packets.h"
@@ -150,6 +154,34 @@ TEST_F(SaveFixture, AnOwnSaveTakesItsPlaceOnlyOnceTheServerSavedItsHalf) {
   SaveHeader header;
   ASSERT_TRUE(ReadSaveHeader("pair.clt", &header));
   EXPECT_EQ(header.turn, 30u);
+}
+
+// Players on one installation share its save folder: leaving a game clears
+// this program's own saves waiting aside and those a program that has ended
+// left, never another running program's, whose save still settles whole.
+TEST_F(SaveFixture, LeavingClearsOnlyThisProgramsAndDeadProgramsSavesAside) {
+  StartGame(3);
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const auto asideOf = [](const char* name, pid_t writer) {
+    return std::string(name) + ".clt.own" + std::to_string(writer) + "-0.tmp";
+  };
+  const SaveOutcome theirs = SaveGame({}, "theirs");
+  ASSERT_TRUE(theirs);
+  std::filesystem::rename(box.Host(theirs.file.aside), box.Host(asideOf("theirs", getppid())));
+  box.Write(asideOf("crashed", dead), "half a save");
+  g_gameData->turn = 40;
+  const SaveOutcome mine = SaveGame({}, "mine");
+  ASSERT_TRUE(mine);
+
+  DropOwnSavesAside();
+  EXPECT_FALSE(Exists(mine.file.aside));
+  EXPECT_FALSE(Exists(asideOf("crashed", dead)));
+  ASSERT_TRUE(SettleOwnSave({"theirs.clt", asideOf("theirs", getppid())}, true));
+  SaveHeader header;
+  ASSERT_TRUE(ReadSaveHeader("theirs.clt", &header));
+  EXPECT_EQ(header.turn, 22u);
 }
 
 TEST_F(SaveFixture, ASaveThatRunsOutOfSpaceLeavesTheOldSaveWhole) {
