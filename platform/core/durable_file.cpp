@@ -7,8 +7,9 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
+
+#include "platform/core/process.h"
 
 namespace plat {
 namespace {
@@ -101,8 +102,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& file) {
     if (!name.starts_with(prefix)) continue;
     const std::string digits = name.substr(prefix.size());
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;  // a save still running
+    const auto pid = static_cast<DWORD>(std::stol(digits));
+    if (pid != GetCurrentProcessId() && ProcessRuns(pid)) continue;  // a save still running
     std::filesystem::remove(entry.path(), ec);
   }
 }
