@@ -76,10 +76,16 @@ void CVData::ShowUnitData(CGUnit* shownUnit, std::uint16_t context, int noPictur
   // A stranger's orders page reads "Orders unavailable" alone, an unscanned
   // one's damage page a bare condition bar, and with nothing selected no
   // next-page row leads off a page: only an own ship read while something is
-  // selected keeps the page the last read-out was turned to.
+  // selected keeps the page the last own read-out was turned to. A stranger's
+  // page is counted apart, so that reading one, even by hovering it, leaves
+  // the own ships' page be.
   const bool selection = g_gameData && g_gameData->GetSelectionCount() > 0;
-  if (shownUnit && (!IsOwn(shownUnit) || !selection)) unitPage = 0;
+  if (shownUnit && (!IsOwn(shownUnit) || !selection)) PageOf(shownUnit) = 0;
   ShowUnitPages(shownUnit, context, noPicture);
+}
+
+std::uint8_t& CVData::PageOf(const CGUnit* shownUnit) {
+  return shownUnit && !IsOwn(shownUnit) ? strangerPage : unitPage;
 }
 
 void CVData::ShowUnitPages(CGUnit* shownUnit, std::uint16_t context, int noPicture) {
@@ -92,7 +98,7 @@ void CVData::ShowUnitPages(CGUnit* shownUnit, std::uint16_t context, int noPictu
     return;
   }
   const COLORREF colour = GetPaleColor(shownUnit->GetGuild());
-  switch (unitPage) {
+  switch (PageOf(shownUnit)) {
     case 0:
       ShowUnitSummaryPage(shownUnit, context, colour);
       break;
@@ -287,10 +293,10 @@ void CVData::ShowUnitDamagePage(CGUnit* shown, COLORREF colour) {
 void CVData::ShowUnitModulesPage(CGUnit* shown, COLORREF colour) {
   if (!IsReadable(shown) || FittedSlots(shown) < 11) {
     if (lastDirection) {
-      unitPage = 3;
+      PageOf(shown) = 3;
       ShowUnitOrdersPage(shown, colour);
     } else {
-      unitPage = 1;
+      PageOf(shown) = 1;
       ShowUnitDamagePage(shown, colour);
     }
     return;

@@ -115,6 +115,20 @@ TEST_F(DataPanel, OnlyAnOwnShipReadWithASelectionKeepsThePageTurnedTo) {
   EXPECT_EQ(Row(1), Rows{"Spear Class"});
 }
 
+// A stranger read between two own ships, hovered, its pages turned or its
+// Display item chosen, leaves the page the own ships were read on.
+TEST_F(DataPanel, AStrangersReadOutLeavesTheOwnShipsPageBe) {
+  g_gameData->AddToSelection(2, own->id, 3);
+  panel->ShowUnitData(own, 3, 0);
+  panel->TurnPage(0, 1);  // the orders page
+  panel->ShowUnitData(foreign, 3, 0);
+  EXPECT_EQ(Row(1), Rows{"Veil Class"});
+  panel->TurnPage(1, 1);
+  panel->ShowUnitStatus(foreign, 1);
+  panel->ShowUnitData(own, 3, 0);
+  EXPECT_EQ(Row(2), Rows{"No current orders"});
+}
+
 TEST_F(DataPanel, ClearingWithoutThePictureKeepsItAndItsAction) {
   panel->ShowUnitData(own, 3, 0);
   const std::string picture = panel->pictureName;
