@@ -419,9 +419,11 @@ CGUnit* CVData::ShownUnit() const { return g_gameData ? g_gameData->pieces.FindU
 
 void CVData::TurnPage(int forward, int which) {
   if (which == 1) {
-    unitPage = forward ? static_cast<std::uint8_t>((unitPage + 1) % 4) : static_cast<std::uint8_t>((unitPage + 3) % 4);
+    CGUnit* shownUnit = ShownUnit();
+    std::uint8_t& page = PageOf(shownUnit);
+    page = forward ? static_cast<std::uint8_t>((page + 1) % 4) : static_cast<std::uint8_t>((page + 3) % 4);
     lastDirection = forward ? 1 : 0;
-    ShowUnitPages(ShownUnit(), unitContext, 0);
+    ShowUnitPages(shownUnit, unitContext, 0);
     Flush();
   } else if (which == 2) {
     zoneMode = forward ? static_cast<std::uint8_t>((zoneMode + 1) % 3) : static_cast<std::uint8_t>((zoneMode + 2) % 3);

@@ -121,10 +121,12 @@ class CVData {
   std::uint8_t ShowTemplateList(CGUnit* constructor, int option, CGUnit* target);
   void ShowDesignTemplateList(int scanMode, int highlighted);
 
-  // Units (CVDataUnit.cpp). A unit is read from the summary page when it is
-  // another chapter's, or while nothing is selected (no next-page row then to
-  // leave another page by); an own unit read while something is selected
-  // stays on the page last shown, so that one page compares across own ships.
+  // Units (CVDataUnit.cpp). Own units and other chapters' units turn pages of
+  // their own: another chapter's unit is read from its summary page, and so
+  // is an own unit while nothing is selected (no next-page row then to leave
+  // another page by); an own unit read while something is selected stays on
+  // the page last shown for own units, whatever was read in between, so that
+  // one page compares across own ships.
   void ShowUnitData(CGUnit* unit, std::uint16_t context, int noPicture);
   // An own unit's read-out, another chapter's short status.
   void ShowUnitStatus(CGUnit* unit);
@@ -174,7 +176,9 @@ class CVData {
   // The shown unit by id: it may die, or the game data be replaced, while shown.
   std::uint32_t unitId = kNoShownUnit;
   std::uint16_t unitContext = 0;
+  // The page of own units' read-outs, and of other chapters' units'.
   std::uint8_t unitPage = 0;
+  std::uint8_t strangerPage = 0;
   std::uint32_t zoneKey = kNoZoneKey;
   std::uint32_t zoneIndex = kNoZoneKey;
   std::uint8_t zoneMode = 0;
@@ -216,8 +220,10 @@ class CVData {
   bool DrawPictureFile(const std::string& path, plat::HMODULE module, bool forget);
   // Copies a sprite to the screen at (x, y) and grows the dirty rectangle.
   void Blit(CSprite* sprite, int x, int y);
-  // The unit's read-out on unitPage, whoever the unit is (page turns and renaming).
+  // The unit's read-out on its page, whoever the unit is (page turns and renaming).
   void ShowUnitPages(CGUnit* unit, std::uint16_t context, int noPicture);
+  // The page counter the unit's read-out turns: unitPage for an own unit or none.
+  std::uint8_t& PageOf(const CGUnit* unit);
   void ShowForeignStatus(CGUnit* unit);
   void ShowUnitSummaryPage(CGUnit* unit, std::uint16_t context, plat::COLORREF colour);
   void ShowUnitDamagePage(CGUnit* unit, plat::COLORREF colour);

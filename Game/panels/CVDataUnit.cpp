@@ -39,6 +39,16 @@ int StructurePoints(const CGUnit* unit) {
   return design && design->hull ? design->hull->structurePoints : 0;
 }
 
+// Life support (percent) and hull (points) left: none on a wreck, and none
+// rather than a negative figure when the damage runs past what the design has.
+int LifeSupportLeft(const CGUnit* unit) {
+  return unit->IsOperational() ? std::max(0, 100 - unit->GetLifeSupportDamage()) : 0;
+}
+
+int HullLeft(const CGUnit* unit) {
+  return unit->IsOperational() ? std::max(0, StructurePoints(unit) - unit->GetHullDamage()) : 0;
+}
+
 std::string TemplateName(const CGUnit* unit) {
   const CGUnitTemplate* design = unit->GetTemplate();
   return design && design->GetName() ? design->GetName() : "";
@@ -76,10 +86,16 @@ void CVData::ShowUnitData(CGUnit* shownUnit, std::uint16_t context, int noPictur
   // A stranger's orders page reads "Orders unavailable" alone, an unscanned
   // one's damage page a bare condition bar, and with nothing selected no
   // next-page row leads off a page: only an own ship read while something is
-  // selected keeps the page the last read-out was turned to.
+  // selected keeps the page the last own read-out was turned to. A stranger's
+  // page is counted apart, so that reading one, even by hovering it, leaves
+  // the own ships' page be.
   const bool selection = g_gameData && g_gameData->GetSelectionCount() > 0;
-  if (shownUnit && (!IsOwn(shownUnit) || !selection)) unitPage = 0;
+  if (shownUnit && (!IsOwn(shownUnit) || !selection)) PageOf(shownUnit) = 0;
   ShowUnitPages(shownUnit, context, noPicture);
+}
+
+std::uint8_t& CVData::PageOf(const CGUnit* shownUnit) {
+  return shownUnit && !IsOwn(shownUnit) ? strangerPage : unitPage;
 }
 
 void CVData::ShowUnitPages(CGUnit* shownUnit, std::uint16_t context, int noPicture) {
@@ -92,7 +108,7 @@ void CVData::ShowUnitPages(CGUnit* shownUnit, std::uint16_t context, int noPictu
     return;
   }
   const COLORREF colour = GetPaleColor(shownUnit->GetGuild());
-  switch (unitPage) {
+  switch (PageOf(shownUnit)) {
     case 0:
       ShowUnitSummaryPage(shownUnit, context, colour);
       break;
@@ -131,11 +147,10 @@ void CVData::ShowUnitSummaryPage(CGUnit* shown, std::uint16_t /*context*/, COLOR
   AddRow(2, ClassName(shown).c_str(), colour, kRowCentre);
   DrawRowLine(3, colour);
   if (!IsReadable(shown)) return;
-  const int structure = StructurePoints(shown);
   AddRow(3, Text("LIFESUPP").c_str(), colour, 0);
-  AddRowText(3, 80, Format("%d%%", 100 - shown->GetLifeSupportDamage()).c_str(), colour, 0);
+  AddRowText(3, 80, Format("%d%%", LifeSupportLeft(shown)).c_str(), colour, 0);
   AddRow(4, Text("HULLINTG").c_str(), colour, 0);
-  AddRowText(4, 80, Format("%d/%d", structure - shown->GetHullDamage(), structure).c_str(), colour, 0);
+  AddRowText(4, 80, Format("%d/%d", HullLeft(shown), StructurePoints(shown)).c_str(), colour, 0);
   DrawRowLine(5, colour);
   AddRow(5, Text("SPEED___").c_str(), colour, 0);
   AddRowText(6, 20, Text("LOCLSPCE").c_str(), colour, 0);
@@ -256,14 +271,10 @@ void CVData::ShowSlotBars(CGUnit* shown, int skip, COLORREF colour) {
     DrawTextAt(0, y - 220, text.c_str(), tone, kRowCentre);
     y += kBarStep;
   }
-  const int structure = StructurePoints(shown);
   AddRow(15, Text("LIFESUPP").c_str(), colour, 0);
-  AddRowText(15, 80, Format("%d%%", wrecked ? 0 : 100 - shown->GetLifeSupportDamage()).c_str(), colour, 0);
+  AddRowText(15, 80, Format("%d%%", LifeSupportLeft(shown)).c_str(), colour, 0);
   AddRow(16, Text("HULLINTG").c_str(), colour, 0);
-  AddRowText(
-      16, 80,
-      (wrecked ? Format("0/%d", structure) : Format("%d/%d", structure - shown->GetHullDamage(), structure)).c_str(),
-      colour, 0);
+  AddRowText(16, 80, Format("%d/%d", HullLeft(shown), StructurePoints(shown)).c_str(), colour, 0);
 }
 
 void CVData::ShowUnitDamagePage(CGUnit* shown, COLORREF colour) {
@@ -287,10 +298,10 @@ void CVData::ShowUnitDamagePage(CGUnit* shown, COLORREF colour) {
 void CVData::ShowUnitModulesPage(CGUnit* shown, COLORREF colour) {
   if (!IsReadable(shown) || FittedSlots(shown) < 11) {
     if (lastDirection) {
-      unitPage = 3;
+      PageOf(shown) = 3;
       ShowUnitOrdersPage(shown, colour);
     } else {
-      unitPage = 1;
+      PageOf(shown) = 1;
       ShowUnitDamagePage(shown, colour);
     }
     return;
@@ -352,11 +363,10 @@ void CVData::ShowForeignStatus(CGUnit* shown) {
   AddRowWrapped(5 - rows, 0, chapter, colour, 0, 0, 2);
   DrawRowLine(5, colour);
   if (shown->IsOperational()) {
-    const int structure = StructurePoints(shown);
     AddRow(6, Text("LIFESUPP").c_str(), colour, 0);
-    AddRowText(6, 80, Format("%d%%", 100 - shown->GetLifeSupportDamage()).c_str(), colour, 0);
+    AddRowText(6, 80, Format("%d%%", LifeSupportLeft(shown)).c_str(), colour, 0);
     AddRow(7, Text("HULLINTG").c_str(), colour, 0);
-    AddRowText(7, 80, Format("%d/%d", structure - shown->GetHullDamage(), structure).c_str(), colour, 0);
+    AddRowText(7, 80, Format("%d/%d", HullLeft(shown), StructurePoints(shown)).c_str(), colour, 0);
   } else {
     AddRow(6, Text("UNITUNOP").c_str(), colour, 0);
   }

@@ -140,11 +140,11 @@ std::string EconomyEventText(const Notification& n) {
     case notify::kShipBidRejected:
       return Text("BIDFAILD", HullClass(n.param2));
     case notify::kMineralsSold:
-      return Text("MINSSOLD", param, Mineral(n.param2), Asteroid(Low(n.param3)), Chapter(High(n.param3)));
+      return Text("MINSSOLD", param, Mineral(n.param2), Asteroid(Low(n.param3)), AfterThe(Chapter(High(n.param3))));
     case notify::kMineralsBought:
       return Text("MINSBGHT", param, Mineral(n.param2), Chapter(High(n.param3)), Asteroid(Low(n.param3)));
     case notify::kMineralOfferGone:
-      return Text("NOMINSEL", Mineral(n.param2), Chapter(n.param3), Asteroid(n.param1));
+      return Text("NOMINSEL", Mineral(n.param2), AfterThe(Chapter(n.param3)), Asteroid(n.param1));
     case notify::kTransferReceived:
       return Text("XFERRECV", param, Mineral(n.param2), Asteroid(High(n.param3)), Asteroid(Low(n.param3)));
     case notify::kShipSold:
@@ -363,18 +363,18 @@ std::string ChatEventText(const Notification& n) {
 std::string VoteEventText(const Notification& n) {
   switch (static_cast<std::int16_t>(n.code)) {
     case notify::kDeclaredRenegade:
-      return Text("RENEGADE", Chapter(n.param2));
+      return Text("RENEGADE", AfterThe(Chapter(n.param2)));
     case notify::kDeclaredLoyal:
-      return Text("LOYAL___", Chapter(n.param2));
+      return Text("LOYAL___", AfterThe(Chapter(n.param2)));
     case notify::kRenegadeVoteCast:
-      return Text("URRENEGA", GuildChapter(n.param1));
+      return Text("URRENEGA", AfterThe(GuildChapter(n.param1)));
     case notify::kRenegadeVoteWithdrawn:
-      return Text("UR_LOYAL", GuildChapter(n.param1));
+      return Text("UR_LOYAL", AfterThe(GuildChapter(n.param1)));
     case notify::kBackingGiven:
-      return Text("UR_IMPER", GuildChapter(n.param1));
+      return Text("UR_IMPER", AfterThe(GuildChapter(n.param1)));
     // The withdrawn support's text is the one the string table holds.
     case notify::kBackingWithdrawn:
-      return Text("UPNOTIMP", GuildChapter(n.param1));
+      return Text("UPNOTIMP", AfterThe(GuildChapter(n.param1)));
     default:
       return Text("VOTEUNKN");
   }

@@ -1,8 +1,10 @@
 #include "Game/panels/NotifyNames.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "Game/app/AppGlobals.h"
 #include "Game/base/GIDString.h"
@@ -46,6 +48,14 @@ std::string GuildChapter(std::uint32_t slot) {
   const CGuild* guild = g_gameData ? g_gameData->GetLocalGuild() : nullptr;
   const CGChapter* c = guild ? guild->GetChapter(slot) : nullptr;
   return c ? Safe(c->GetName()) : std::string();
+}
+
+std::string AfterThe(const std::string& name) {
+  static constexpr std::string_view kThe = "the ";
+  if (name.size() <= kThe.size()) return name;
+  for (std::size_t i = 0; i < kThe.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != kThe[i]) return name;
+  return name.substr(kThe.size());
 }
 
 std::string Module(std::uint32_t x) {

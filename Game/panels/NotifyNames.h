@@ -20,6 +20,9 @@ CGUnit* Unit(std::uint32_t x);
 // Chapter id x of any guild; a member slot of the local guild.
 std::string Chapter(std::uint32_t x);
 std::string GuildChapter(std::uint32_t slot);
+// A chapter's name to stand after a text's own "the": its own leading "The "
+// (any case, a whole word) left off, so that no line reads "The The ...".
+std::string AfterThe(const std::string& name);
 std::string Module(std::uint32_t x);
 std::string HullClass(std::uint32_t x);
 std::string Mineral(std::uint32_t x);

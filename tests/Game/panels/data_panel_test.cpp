@@ -3,6 +3,7 @@
 // chosen model states, with a golden capture of each page and mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -115,6 +116,20 @@ TEST_F(DataPanel, OnlyAnOwnShipReadWithASelectionKeepsThePageTurnedTo) {
   EXPECT_EQ(Row(1), Rows{"Spear Class"});
 }
 
+// A stranger read between two own ships, hovered, its pages turned or its
+// Display item chosen, leaves the page the own ships were read on.
+TEST_F(DataPanel, AStrangersReadOutLeavesTheOwnShipsPageBe) {
+  g_gameData->AddToSelection(2, own->id, 3);
+  panel->ShowUnitData(own, 3, 0);
+  panel->TurnPage(0, 1);  // the orders page
+  panel->ShowUnitData(foreign, 3, 0);
+  EXPECT_EQ(Row(1), Rows{"Veil Class"});
+  panel->TurnPage(1, 1);
+  panel->ShowUnitStatus(foreign, 1);
+  panel->ShowUnitData(own, 3, 0);
+  EXPECT_EQ(Row(2), Rows{"No current orders"});
+}
+
 TEST_F(DataPanel, ClearingWithoutThePictureKeepsItAndItsAction) {
   panel->ShowUnitData(own, 3, 0);
   const std::string picture = panel->pictureName;
@@ -225,6 +240,28 @@ TEST_F(DataPanel, AWreckedOwnUnitShowsTheWreckNoLifeAndNoHull) {
   EXPECT_NE(std::string(panel->pictureName).find("reck_ds.ima"), std::string::npos);
   EXPECT_EQ(Row(15), (Rows{"Life support", "0%"}));
   EXPECT_EQ(Row(16), (Rows{"Hull integrity", "0/" + std::to_string(ownDesign->hull->structurePoints)}));
+}
+
+// A destroyed ship's damage runs past its design's structure: no read-out
+// gives a negative figure, and a wreck's summary has none left.
+TEST_F(DataPanel, NoReadOutShowsLessThanNoHullOrLifeSupportLeft) {
+  const int structure = ownDesign->hull->structurePoints;
+  const Rows life{"Life support", "0%"};
+  const Rows hull{"Hull integrity", "0/" + std::to_string(structure)};
+  own->unoperational = 1;
+  panel->ShowUnitStatus(own, 0);
+  EXPECT_EQ(Row(3), life);
+  EXPECT_EQ(Row(4), hull);
+  own->unoperational = 0;
+  own->hullDamage = static_cast<std::uint8_t>(std::min(structure + 62, 255));
+  own->lifeSupportDamage = 140;
+  ASSERT_GT(own->hullDamage, structure);
+  panel->ShowUnitStatus(own, 0);
+  EXPECT_EQ(Row(3), life);
+  EXPECT_EQ(Row(4), hull);
+  foreign->hullDamage = 255;
+  panel->ShowUnitStatus(foreign);
+  EXPECT_EQ(Row(7), (Rows{"Hull integrity", "0/" + std::to_string(foreignDesign->hull->structurePoints)}));
 }
 
 TEST_F(DataPanel, AForeignUnitShowsItsStatusAndABarEvenOnAHullWithoutStructure) {
