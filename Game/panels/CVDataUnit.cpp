@@ -39,14 +39,17 @@ int StructurePoints(const CGUnit* unit) {
   return design && design->hull ? design->hull->structurePoints : 0;
 }
 
-// Life support (percent) and hull (points) left: none on a wreck, and none
-// rather than a negative figure when the damage runs past what the design has.
+// The hull's damage in percent of its structure, as the server counts it.
+int HullDamagePercent(const CGUnit* unit) { return std::min<int>(unit->GetHullDamage(), 100); }
+
+// Life support (percent) and hull (points of the design's structure) left:
+// none on a wreck, and none rather than a negative figure past all damage.
 int LifeSupportLeft(const CGUnit* unit) {
   return unit->IsOperational() ? std::max(0, 100 - unit->GetLifeSupportDamage()) : 0;
 }
 
 int HullLeft(const CGUnit* unit) {
-  return unit->IsOperational() ? std::max(0, StructurePoints(unit) - unit->GetHullDamage()) : 0;
+  return unit->IsOperational() ? StructurePoints(unit) * (100 - HullDamagePercent(unit)) / 100 : 0;
 }
 
 std::string TemplateName(const CGUnit* unit) {
@@ -282,14 +285,11 @@ void CVData::ShowUnitDamagePage(CGUnit* shown, COLORREF colour) {
     ShowSlotBars(shown, 0, colour);
     return;
   }
-  // A hull without structure points reads as wrecked rather than dividing by zero.
-  const int structure = StructurePoints(shown);
+  // A hull without structure points reads as wrecked.
   int damage = 100;
-  if (structure > 0) {
-    const int hull = 100 - 100 * (structure - shown->GetHullDamage()) / structure;
-    damage =
-        std::max({static_cast<int>(shown->GetDamagePercent()), hull, static_cast<int>(shown->GetLifeSupportDamage())});
-  }
+  if (StructurePoints(shown) > 0)
+    damage = std::max({static_cast<int>(shown->GetDamagePercent()), HullDamagePercent(shown),
+                       static_cast<int>(shown->GetLifeSupportDamage())});
   const int health = std::clamp(100 - damage, 0, 100);
   if (health != 0) DrawLine(kBarX, kForeignBarY, kBarX + health, kForeignBarY, colour, 3);
   if (health != 100) DrawLine(kBarX + health, kForeignBarY, kBarX + 100, kForeignBarY, kBarRed, 3);

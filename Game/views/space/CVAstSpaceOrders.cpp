@@ -657,11 +657,10 @@ void CVAstSpace::DrawUnitLabels() {
     const bool own = unit->GetChapter() == local;
     const char* name = unit->GetName();
     DrawViewportText(name, sx, sy, static_cast<int>(std::strlen(name)) * 8, own ? full : bright, 0, 0, 0);
+    // Hull and life-support damage are percents, as the server counts them.
     int w = static_cast<int>(unit->GetDamagePercent());
-    const int hull = unit->design && unit->design->hull ? static_cast<int>(unit->design->hull->structurePoints) : 0;
-    if (hull > 0 && unit->GetHullDamage() > w)
-      w = 100 - static_cast<int>((hull - unit->GetHullDamage()) * 100.0 / hull);
-    if (unit->GetLifeSupportDamage() > w) w = unit->GetLifeSupportDamage();
+    w = std::max({w, static_cast<int>(unit->GetHullDamage()), static_cast<int>(unit->GetLifeSupportDamage())});
+    w = std::min(w, 100);
     DrawPercentBar(100 - w, sx + 2, sy + 7, 0xFFD7D7, 0x0000B4);
     if (own) {
       const int maxPower = unit->GetMaxPower();

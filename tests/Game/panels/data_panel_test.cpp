@@ -155,7 +155,7 @@ TEST_F(DataPanel, TheSummaryPageShowsTheOwnUnitsFigures) {
   const int structure = ownDesign->hull->structurePoints;
   EXPECT_EQ(Row(1), Rows{"Spear Class"});
   EXPECT_EQ(Row(3), (Rows{"Life support", "80%"}));
-  EXPECT_EQ(Row(4), (Rows{"Hull integrity", std::to_string(structure - 5) + "/" + std::to_string(structure)}));
+  EXPECT_EQ(Row(4), (Rows{"Hull integrity", std::to_string(structure * 95 / 100) + "/" + std::to_string(structure)}));
   EXPECT_EQ(Row(6)[0], "Orbital:");
   EXPECT_EQ(Row(7)[0], "Solar:");
   ASSERT_FALSE(Row(8).empty());
@@ -253,12 +253,16 @@ TEST_F(DataPanel, NoReadOutShowsLessThanNoHullOrLifeSupportLeft) {
   EXPECT_EQ(Row(3), life);
   EXPECT_EQ(Row(4), hull);
   own->unoperational = 0;
-  own->hullDamage = static_cast<std::uint8_t>(std::min(structure + 62, 255));
+  own->hullDamage = 162;
   own->lifeSupportDamage = 140;
-  ASSERT_GT(own->hullDamage, structure);
   panel->ShowUnitStatus(own, 0);
   EXPECT_EQ(Row(3), life);
   EXPECT_EQ(Row(4), hull);
+  // Hull damage is a percent of the design's structure, whatever its size.
+  own->hullDamage = 50;
+  own->lifeSupportDamage = 0;
+  panel->ShowUnitStatus(own, 0);
+  EXPECT_EQ(Row(4), (Rows{"Hull integrity", std::to_string(structure / 2) + "/" + std::to_string(structure)}));
   foreign->hullDamage = 255;
   panel->ShowUnitStatus(foreign);
   EXPECT_EQ(Row(7), (Rows{"Hull integrity", "0/" + std::to_string(foreignDesign->hull->structurePoints)}));
