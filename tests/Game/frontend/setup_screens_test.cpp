@@ -407,15 +407,21 @@ class FakeServer : public CHvMulti {
   }
 };
 
+// The fake server behind the session of the front end now running.
+FakeServer& ServeChapters() {
+  g_session->fileSendMode = 0;
+  auto fake = std::make_unique<FakeServer>();
+  FakeServer& server = *fake;
+  g_session->queue = std::make_unique<CPacketQueue>(fake.get(), 5);
+  g_session->multi = std::move(fake);
+  return server;
+}
+
 TEST_F(SetupScreens, ARefusedClaimIsSaidAndAnotherChapterCanBeClaimed) {
   char name[32] = "Rangers";
   FakeServer* server = nullptr;
   InFrontEnd([&](CClntApp& app) {
-    g_session->fileSendMode = 0;
-    auto fake = std::make_unique<FakeServer>();
-    server = fake.get();
-    g_session->queue = std::make_unique<CPacketQueue>(fake.get(), 5);
-    g_session->multi = std::move(fake);
+    server = &ServeChapters();
     ChapterChoice choice;
     choice.chapter = 3;
     choice.name = name;
@@ -440,12 +446,8 @@ TEST_F(SetupScreens, ARefusedClaimIsSaidAndAnotherChapterCanBeClaimed) {
 TEST_F(SetupScreens, AChapterFoundForThePlayerMayLieInTheLastGuild) {
   FakeServer* server = nullptr;
   InFrontEnd([&](CClntApp& app) {
-    g_session->fileSendMode = 0;
-    auto fake = std::make_unique<FakeServer>();
-    server = fake.get();
+    server = &ServeChapters();
     server->onlyGranted = 33;
-    g_session->queue = std::make_unique<CPacketQueue>(fake.get(), 5);
-    g_session->multi = std::move(fake);
     ChapterChoice choice;
     choice.chapter = 255;
     choice.chaptersPerGuild = 4;
@@ -469,11 +471,7 @@ TEST_F(SetupScreens, AChapterFoundForThePlayerMayLieInTheLastGuild) {
 TEST_F(SetupScreens, ASavedGameClaimsItsOwnChapterAlone) {
   FakeServer* server = nullptr;
   InFrontEnd([&](CClntApp& app) {
-    g_session->fileSendMode = 0;
-    auto fake = std::make_unique<FakeServer>();
-    server = fake.get();
-    g_session->queue = std::make_unique<CPacketQueue>(fake.get(), 5);
-    g_session->multi = std::move(fake);
+    server = &ServeChapters();
     ChapterChoice choice;
     choice.savedGame = true;
     for (const unsigned chapter : {0u, 8u, 13u}) {
