@@ -13,6 +13,14 @@
 // that pass ends without a word of it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// The runtime keeps its own list of each thread's dynamic TLS blocks (those of
+// libraries loaded later, as the GL driver's LLVM is) and takes a block that
+// lies 16 bytes into a page for one of an old C library, reading a size and a
+// start from the 16 bytes before it, which are the allocator's own. The check
+// then scans that range of garbage and its thread-stopping tracer dies on it
+// (signal 11), by chance of where the block fell. Without the list the blocks
+// still count, as allocations of the dynamic linker.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 // The GL driver under SDL's renderer keeps its allocations in its own static
 // data and is unloaded when the display closes; the check would then find

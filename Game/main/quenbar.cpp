@@ -7,6 +7,7 @@
 // under an empty one, so it shows its first screen and ends by itself. A start
 // that cannot go on is named on standard error and ends with the codes of
 // kUsage.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -187,6 +188,10 @@ void EndPlatform() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write to a closed pipe or connection (the X display's socket once its
+  // server has gone, a reader of the output that has ended) fails instead of
+  // ending the program: a lost display ends it with its own code and cause.
+  ::signal(SIGPIPE, SIG_IGN);
   StartInInstallation(argc, argv);
   plat::EndOnTerminationSignals();
   std::vector<std::string> args(argv + 1, argv + argc);

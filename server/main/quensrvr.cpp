@@ -1,5 +1,7 @@
 // The game-server program: started by the multiplayer library for a hosted or
 // single-player game, or run and waited for by the client for e-mail games.
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write to a closed pipe or connection fails instead of ending the server.
+  ::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   for (const std::string& a : args) {

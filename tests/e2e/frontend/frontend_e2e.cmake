@@ -70,16 +70,17 @@ set_tests_properties(Quenbar.EmailGameTurns PROPERTIES TIMEOUT 150
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Full screen on desktops larger than the screen, under Xvfb with no window
 # manager: the picture fills the display and clicks land where it is drawn.
+# Quit from the title ends the program with 0 and no sanitizer report, four
+# times in a row on each display.
 foreach(size 1024x768 1920x1080)
   string(REPLACE "x" ";" wh ${size})
   list(GET wh 0 w)
   list(GET wh 1 h)
-  add_test(NAME Quenbar.FullScreenOn${size}Display
+  quen_expect_run(Quenbar.FullScreenOn${size}Display EXIT 0 PRINTS "quit by a click at [0-9]+ [0-9]+ on a ${w} x ${h} display, 4 times"
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen/run_fullscreen.sh $<TARGET_FILE:quenbar>
-      ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${quen_fe_dir}/UserInfo.dat ${w} ${h})
-  set_tests_properties(Quenbar.FullScreenOn${size}Display PROPERTIES TIMEOUT 150
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
-    RUN_SERIAL TRUE PASS_REGULAR_EXPRESSION "quit by a click")
+      ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${quen_fe_dir}/UserInfo.dat ${w} ${h} 4)
+  set_tests_properties(Quenbar.FullScreenOn${size}Display PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config" RUN_SERIAL TRUE)
 endforeach()
 # Into the game screen of a new single-player game against the real server
 # (its world fixed by the seed): frame, goto bar, control panel, a tooltip,
