@@ -31,11 +31,11 @@ x=$(echo "$left $scale" | awk '{ print int($1 + 400 * $2) }')
 y=$(echo "$top $scale" | awk '{ print int($1 + 444 * $2) }')
 # The display shows the title to the picture's bottom right corner, not the
 # black outside it (each look at a large display takes a second or more on a
-# loaded machine).
+# loaded machine). A display still wholly black reads as gray.
 corner_shown() {
   import -window root "$work/shot.png" 2>/dev/null || return 1
   corner=$(convert "$work/shot.png" -format "%[pixel:p{$((width - left - 5)),$((height - top - 5))}]" info:)
-  case "$corner" in *"black"*|"srgb(0,0,0)") return 1 ;; esac
+  case "$corner" in *"black"*|"srgb(0,0,0)"|"gray(0)") return 1 ;; esac
 }
 
 run=1
