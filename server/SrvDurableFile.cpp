@@ -7,9 +7,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "platform/core/process.h"
 
 namespace {
 
@@ -37,17 +40,28 @@ void SyncFolder(const std::string& hostPath) {
   ::close(fd);
 }
 
-// "name.svr.new", "name.esv.new", "name-3.s07.new": a temporary of one of the
-// server's own files, with any letter case the folder gives it.
-bool IsServerTemporary(const std::string& name) {
-  const std::string suffix = kSrvTemporarySuffix;
-  if (name.size() < suffix.size() + 4 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return false;
-  std::string ext = name.substr(name.size() - suffix.size() - 4, 4);
+// The temporary a server writes `hostPath` to: named by the writing process,
+// since servers of several players may share one folder.
+std::string TemporaryOf(const std::string& hostPath) {
+  return hostPath + kSrvTemporarySuffix + std::to_string(plat::GetCurrentProcessId());
+}
+
+// "name.svr.new<process>", "name.esv.new<process>", "name-3.s07.new<process>":
+// a temporary of one of the server's own files, with any letter case the
+// folder gives it; the process that wrote it, 0 when an earlier build's name
+// ("name.svr.new") gives none. Nothing for any other file.
+std::optional<plat::DWORD> ServerTemporaryWriter(const std::string& name) {
+  const std::size_t mark = name.rfind(kSrvTemporarySuffix);
+  if (mark == std::string::npos || mark < 4) return std::nullopt;
+  const std::string digits = name.substr(mark + std::strlen(kSrvTemporarySuffix));
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  std::string ext = name.substr(mark - 4, 4);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".svr" || ext == ".esv") return true;
-  return ext[1] == 's' && std::isdigit(static_cast<unsigned char>(ext[2])) &&
-         std::isdigit(static_cast<unsigned char>(ext[3]));
+  const bool ours = ext == ".svr" || ext == ".esv" ||
+                    (ext[1] == 's' && std::isdigit(static_cast<unsigned char>(ext[2])) &&
+                     std::isdigit(static_cast<unsigned char>(ext[3])));
+  if (!ours) return std::nullopt;
+  return digits.empty() ? 0 : static_cast<plat::DWORD>(std::stoul(digits));
 }
 
 }  // namespace
@@ -58,7 +72,7 @@ bool SrvWriteFileDurably(const std::string& hostPath, std::span<const std::uint8
 
 bool SrvWriteFileDurablyKeeping(const std::string& hostPath, const std::string& keptPath,
                                 std::span<const std::uint8_t> bytes) {
-  const std::string temporary = hostPath + kSrvTemporarySuffix;
+  const std::string temporary = TemporaryOf(hostPath);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
@@ -102,9 +116,14 @@ int SrvRemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
   const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
   std::vector<std::filesystem::path> stale;
+  const plat::DWORD self = plat::GetCurrentProcessId();
   for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec))
-    if (it->is_regular_file(ec) && IsServerTemporary(it->path().filename().string())) stale.push_back(it->path());
+    if (it->is_regular_file(ec)) {
+      // Another server still writing keeps its file; one that was killed does not.
+      const auto writer = ServerTemporaryWriter(it->path().filename().string());
+      if (writer && (*writer == 0 || (*writer != self && !plat::ProcessRuns(*writer)))) stale.push_back(it->path());
+    }
   int removed = 0;
   for (const auto& path : stale) removed += std::filesystem::remove(path, ec) ? 1 : 0;
   return removed;

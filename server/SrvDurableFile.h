@@ -1,9 +1,9 @@
 #pragma once
 // The server's files written so that a crash or a power cut at any moment
 // leaves either the old file or the new one whole: the bytes go to
-// "<path>.new", are forced to the disk, the temporary is renamed over the
-// name, and the folder's entry is forced to the disk too. A ".new" a killed
-// server left behind is removed at the next start.
+// "<path>.new<process>", are forced to the disk, the temporary is renamed
+// over the name, and the folder's entry is forced to the disk too. A
+// temporary a killed server left behind is removed at the next start.
 //
 // One thread only.
 
@@ -35,8 +35,9 @@ void SrvSetSyncedWrites(bool on);
 std::optional<std::vector<std::uint8_t>> SrvReadWholeFile(const std::string& hostPath, std::size_t limit);
 
 // Removes the temporaries of the server's own files (".svr", ".esv" and the
-// e-mail input files ".s00" to ".s99", each followed by ".new") in `folder`
-// (ending in '/', or empty for the current folder); the number removed.
+// e-mail input files ".s00" to ".s99", each followed by ".new" and the
+// writer's process) in `folder` (ending in '/', or empty for the current
+// folder), but those of a server still running; the number removed.
 int SrvRemoveStaleTemporaries(const std::string& folder);
 
 // The CRC-32 (the IEEE polynomial, as zip and PNG use it) of `bytes`.

@@ -194,8 +194,17 @@ std::intptr_t Spawn(int mode, const char* program, const char* const* argv, bool
     cwdText = cwd->string();
     posix_spawn_file_actions_addchdir_np(&actions, cwdText.c_str());
   }
+  // The programs ignore SIGPIPE themselves; a child must not inherit that.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, exe->c_str(), &actions, nullptr, cargs.data(), environ);
+  const int rc = ::posix_spawn(&pid, exe->c_str(), &actions, &attributes, cargs.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     slot->store(0);

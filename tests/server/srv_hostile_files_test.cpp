@@ -199,6 +199,25 @@ TEST_F(SrvFolderCase, ASaveWithAnyByteDamagedIsRefusedAndTheGameKept) {
   }
 }
 
+// Players on one installation share its folders: a server starting while
+// another writes leaves that one's file be, and every write of it holds.
+TEST_F(SrvFolderCase, AServerStartingLeavesTheFileAnotherServerIsWritingBe) {
+  const std::string path = (dir / "busy.svr").string();
+  const std::vector<std::uint8_t> bytes(1 << 18, 7);
+  SrvSetSyncedWrites(false);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) failed += SrvWriteFileDurably(path, bytes) ? 0 : 1;
+    ::_exit(failed == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) == 0) SrvRemoveStaleTemporaries(dir.string() + "/");
+  SrvSetSyncedWrites(true);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write lost its file to the other's start";
+}
+
 TEST_F(SrvFolderCase, AKillDuringASaveLeavesTheOldFileOrTheNewWholeAndTheNextStartClearsTheRest) {
   const std::string path = (dir / "kept.svr").string();
   ASSERT_TRUE(game->Save(path, 0x10001));
@@ -220,6 +239,8 @@ TEST_F(SrvFolderCase, AKillDuringASaveLeavesTheOldFileOrTheNewWholeAndTheNextSta
   WriteText(dir / "notes.txt.new", "another program's");
   WriteText(dir / "Mail-3.s07", "kept");
   EXPECT_GE(SrvRemoveStaleTemporaries(dir.string() + "/"), 3);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".svr.new"), std::string::npos) << entry.path();
   EXPECT_FALSE(fs::exists(dir / "kept.svr.new"));
   EXPECT_FALSE(fs::exists(dir / "Mail-3.esv.new"));
   EXPECT_FALSE(fs::exists(dir / "Mail-3.s07.new"));

@@ -110,5 +110,6 @@ TEST_F(SrvSavingTest, TheLastWholeAutosavePairStaysLoadable) {
   EXPECT_EQ(ReadU32(*out.First(PKT_AUTOSAVE), 8), kAutosaveFailed);
   EXPECT_EQ(FileText(Folder() + "autosave.svr"), autosave);
   EXPECT_EQ(FileText(Folder() + "asavebak.svr"), backup);
-  EXPECT_FALSE(fs::exists(Folder() + "autosave.svr.new"));
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    EXPECT_EQ(entry.path().filename().string().find("autosave.svr.new"), std::string::npos) << "left behind";
 }

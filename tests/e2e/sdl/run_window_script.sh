@@ -2,11 +2,10 @@
 # A short script played in a real SDL window on a virtual X display:
 #   run_window_script.sh QUENBAR INSTALL_FOLDER USERINFO GOLDEN_DIR
 # The run must end by itself with every wait met and no sanitizer report; its
-# captures must equal the
-# headless goldens; the display, looked at while the single-player screen
-# stands, must show that capture (all but the game's cursor drawn over it);
-# and what the game played (SDL's disk driver) must be heard: the screens'
-# sounds reach the audio output.
+# captures must equal the headless goldens; the display, looked at while the
+# single-player screen stands, must show that capture (all but the game's
+# cursor drawn over it); and what the game played (SDL's disk driver) must be
+# heard: the screens' sounds reach the audio output.
 quenbar=$1 install=$2 userinfo=$3 golden=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/own_display.sh"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -68,6 +69,13 @@ TEST_F(SpawnTest, WaitModeReturnsTheExitCode) {
   EXPECT_EQ(plat::_spawnl(plat::_P_WAIT, "false", "false", nullptr), -1);
   EXPECT_EQ(plat::_spawnlp(plat::_P_WAIT, "false", "false", nullptr), 1);
   EXPECT_EQ(plat::_spawnlp(plat::_P_WAIT, "no-such-program-here", "x", nullptr), -1);
+}
+
+// The programs ignore SIGPIPE; what they start must not inherit that.
+TEST_F(SpawnTest, AChildTakesBrokenPipesAsItsDefaultWhenThisProgramIgnoresThem) {
+  const auto before = std::signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(plat::_spawnlp(plat::_P_WAIT, "sh", "sh", "-c", "\"kill -PIPE $$\"", nullptr), 128 + SIGPIPE);
+  std::signal(SIGPIPE, before);
 }
 
 TEST_F(SpawnTest, ArgumentsAreSplitAsOneCommandLine) {
