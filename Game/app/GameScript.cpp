@@ -173,8 +173,8 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
     } else if (what == "items") {
       step.kind = Kind::WaitItems;
       ok = point(2) && w.size() >= 5 && Number(w[4], 100000, step.number) && timeout(5);
-    } else if (what == "gone") {
-      step.kind = Kind::WaitGone;
+    } else if (what == "gone" || what == "file") {
+      step.kind = what == "gone" ? Kind::WaitGone : Kind::WaitFile;
       step.text = w[2];
       ok = !step.text.empty() && timeout(3);
     } else if (what == "frames") {
@@ -184,7 +184,7 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
     if (!ok) {
       why =
           "wait takes dialog NAME, closed NAME, text \"WORDS\", packet TYPE, packets TYPE N, enabled X Y, items X Y "
-          "N or gone FILE (each with an optional time limit and \"real\") or frames N";
+          "N, gone FILE or file FILE (each with an optional time limit and \"real\") or frames N";
       return false;
     }
   } else {

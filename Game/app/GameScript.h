@@ -34,6 +34,8 @@
 //   wait frames N               until N frame periods (35 ms) have passed
 //   wait gone FILE [MS]         until no file of that name is in the
 //                               program's folder (another process removes it)
+//   wait file FILE [MS]         until a file of that name is there (another
+//                               player's capture, say, tells how far it got)
 //   capture FILE.png            writes the screen as a PNG
 //   model FILE.bin              writes the game data's block as a saved game
 //                               holds it (the world model, for comparing it
@@ -75,6 +77,7 @@ struct ScriptStep {
     WaitItems,
     WaitFrames,
     WaitGone,
+    WaitFile,
     Capture,
     Model
   };

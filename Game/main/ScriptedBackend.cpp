@@ -264,9 +264,11 @@ bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {
       const LRESULT lines = list ? SendMessage(list, LB_GETCOUNT, 0, 0) : 0;
       return waitFor(lines >= 0 && static_cast<std::uint32_t>(lines) >= step.number, "a list box with");
     }
-    case Kind::WaitGone: {
+    case Kind::WaitGone:
+    case Kind::WaitFile: {
       std::error_code ec;
       const bool present = std::filesystem::exists(step.text, ec);
+      if (step.kind == Kind::WaitFile) return waitFor(present && !ec, "the file");
       return waitFor(!present && !ec, "the removal of");
     }
     case Kind::Capture:

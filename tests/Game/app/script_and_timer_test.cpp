@@ -158,6 +158,7 @@ TEST(GameScript, RefusesWhatItCannotRun) {
                           "wait packets 2 0",
                           "wait gone",
                           "wait gone a b",
+                          "wait file",
                           "move 800 1",
                           "move 1"}) {
     std::string error;

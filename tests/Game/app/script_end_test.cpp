@@ -64,8 +64,9 @@ TEST(ScriptedRun, TheGraceCanBeSetForARunThatPlaysAlone) {
 }
 
 // Another process removes a file while the script waits on it: the step ends
-// only once the file is gone, and a file that stays fails it at its limit.
-TEST(ScriptedRun, AWaitForAFileToGoEndsOnlyOnceItIsGone) {
+// only once the file is gone, and a file that stays fails it at its limit;
+// a wait for a file to come ends only once it is there.
+TEST(ScriptedRun, AWaitForAFileToGoOrComeEndsOnlyOnceItHas) {
   const std::string name = ::testing::TempDir() + "awaited.rpl";
   std::ofstream(name) << "replay";
   std::string error;
@@ -88,6 +89,21 @@ TEST(ScriptedRun, AWaitForAFileToGoEndsOnlyOnceItIsGone) {
     plat::AdvanceVirtualClock(600);
     backend.Service();
     EXPECT_EQ(backend.Failures(), 1);
+  }
+  std::filesystem::remove(name);
+  // The other way round: a wait for another player's capture ends once it is
+  // written, not before.
+  auto made = ParseGameScript("wait file " + name + " 500\n", error);
+  ASSERT_TRUE(made) << error;
+  {
+    ScriptedBackend backend(*made);
+    backend.Service();
+    plat::AdvanceVirtualClock(100);
+    backend.Service();
+    EXPECT_FALSE(backend.Succeeded());
+    std::ofstream(name) << "capture";
+    backend.Service();
+    EXPECT_TRUE(backend.Succeeded());
   }
   std::filesystem::remove(name);
   QuitPosted();

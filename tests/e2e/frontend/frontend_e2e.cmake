@@ -297,16 +297,16 @@ endfunction()
 set(quen_mp_in_play
   mp_host_chat_light.png,mp_host_chat_page.png,mp_host_sell.png,mp_host_offer_posted.png,mp_host_next_turn.png,mp_join_chat_answer.png,mp_join_lamp.png,mp_join_offers.png,mp_join_buy.png,mp_join_shipment.png,mp_join_next_turn.png,mp_host_vote.png,mp_host_vote_next_turn.png,mp_join_vote.png,mp_join_vote_next_turn.png,mp_host_set_price.png,mp_join_vote_offer.png,mp_join_bid.png,mp_join_bid_made.png)
 quen_two_players_run(TwoPlayersChatTradeAndVote in_play ${quen_mp_in_play})
-# Two players saving and loading together: the host's save, made once the
-# other player has ended its turn, copied by the other player (whose screen
-# comes back from it), the host's load agreed to and loaded by both, a turn
-# played on; then the other player quits and the host's next turn goes on
-# without it.
 # Two players save a game of theirs, the second in a guild other than the
 # host's; the host hosts it again from the session list and the other player
 # joins it: each takes back its own chapter, its copy loads with the host's
 # load, and the server takes the orders given in it.
 quen_two_players_run(TwoPlayersTakeTheirOwnChaptersBackInTheirSavedGame ownchapters "")
+# Two players saving and loading together: the host's save, made once the
+# other player has ended its turn, copied by the other player (whose screen
+# comes back from it), the host's load agreed to and loaded by both, a turn
+# played on; then the other player quits and the host's next turn goes on
+# without it.
 quen_two_players_run(TwoPlayersSaveLoadAndOneLeaves together
   tg_host_options.png,tg_host_save.png,tg_host_saved.png,tg_host_load.png,tg_host_next_turn.png,tg_host_left.png,tg_host_after_leave.png,tg_join_saved.png,tg_join_question.png,tg_join_next_turn.png,tg_join_quit.png)
 # A load refused: the host's request to load its save, made once the other
