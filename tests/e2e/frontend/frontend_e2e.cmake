@@ -326,7 +326,7 @@ quen_two_players_run(TwoPlayersRestartRefused norestart
 # world, whose first turn they end; then the host quits (its question says
 # the game ends for everyone) and the other player is told the server is gone.
 quen_two_players_run(TwoPlayersRestartAndTheHostQuits restart
-  rs_host_restart_asked.png,rs_host_restarted.png,rs_host_quit.png,rs_join_question.png,rs_join_restarted.png,rs_join_host_gone.png)
+  rs_host_restart_asked.png,rs_host_restarted.png,rs_host_quit.png,rs_join_question.png,rs_join_restarted.png,rs_join_next_turn.png,rs_join_host_gone.png)
 # A player joining a game in play: the host starts alone and plays turn 0;
 # the other player then joins from the session list, takes a chapter the
 # computer played, comes into the game at turn 1 and ends it with the host.
