@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/GameScript.h"
@@ -68,22 +69,27 @@ TEST(ScriptedRun, TheGraceCanBeSetForARunThatPlaysAlone) {
 // a wait for a file to come ends only once it is there.
 TEST(ScriptedRun, AWaitForAFileToGoOrComeEndsOnlyOnceItHas) {
   const std::string name = ::testing::TempDir() + "awaited.rpl";
-  std::ofstream(name) << "replay";
-  std::string error;
-  auto steps = ParseGameScript("wait gone " + name + " 500\n", error);
-  ASSERT_TRUE(steps) << error;
-  {
+  // The wait of `verb` is still waiting a moment in, and met once `change` is made.
+  auto endsOnlyAfter = [&](const std::string& verb, const std::function<void()>& change) {
+    std::string error;
+    auto steps = ParseGameScript("wait " + verb + " " + name + " 500\n", error);
+    ASSERT_TRUE(steps) << error;
     ScriptedBackend backend(*steps);
     backend.Service();
     plat::AdvanceVirtualClock(100);
     backend.Service();
-    EXPECT_FALSE(backend.Succeeded());
-    std::filesystem::remove(name);
+    EXPECT_FALSE(backend.Succeeded()) << verb;
+    change();
     backend.Service();
-    EXPECT_TRUE(backend.Succeeded());
-  }
+    EXPECT_TRUE(backend.Succeeded()) << verb;
+  };
+  std::ofstream(name) << "replay";
+  endsOnlyAfter("gone", [&] { std::filesystem::remove(name); });
   std::ofstream(name) << "replay";
   {
+    std::string error;
+    auto steps = ParseGameScript("wait gone " + name + " 500\n", error);
+    ASSERT_TRUE(steps) << error;
     ScriptedBackend backend(*steps);
     backend.Service();
     plat::AdvanceVirtualClock(600);
@@ -93,18 +99,7 @@ TEST(ScriptedRun, AWaitForAFileToGoOrComeEndsOnlyOnceItHas) {
   std::filesystem::remove(name);
   // The other way round: a wait for another player's capture ends once it is
   // written, not before.
-  auto made = ParseGameScript("wait file " + name + " 500\n", error);
-  ASSERT_TRUE(made) << error;
-  {
-    ScriptedBackend backend(*made);
-    backend.Service();
-    plat::AdvanceVirtualClock(100);
-    backend.Service();
-    EXPECT_FALSE(backend.Succeeded());
-    std::ofstream(name) << "capture";
-    backend.Service();
-    EXPECT_TRUE(backend.Succeeded());
-  }
+  endsOnlyAfter("file", [&] { std::ofstream(name) << "capture"; });
   std::filesystem::remove(name);
   QuitPosted();
   g_stillWorld = false;
