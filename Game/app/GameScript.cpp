@@ -170,6 +170,9 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
     } else if (what == "enabled") {
       step.kind = Kind::WaitEnabled;
       ok = point(2) && timeout(4);
+    } else if (what == "pointer") {
+      step.kind = Kind::WaitPointer;
+      ok = point(2) && timeout(4);
     } else if (what == "items") {
       step.kind = Kind::WaitItems;
       ok = point(2) && w.size() >= 5 && Number(w[4], 100000, step.number) && timeout(5);
@@ -184,7 +187,7 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
     if (!ok) {
       why =
           "wait takes dialog NAME, closed NAME, text \"WORDS\", packet TYPE, packets TYPE N, enabled X Y, items X Y "
-          "N, gone FILE or file FILE (each with an optional time limit and \"real\") or frames N";
+          "N, pointer X Y, gone FILE or file FILE (each with an optional time limit and \"real\") or frames N";
       return false;
     }
   } else {

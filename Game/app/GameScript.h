@@ -31,6 +31,9 @@
 //   wait enabled X Y [MS]       until the control at a screen point is enabled
 //   wait items X Y N [MS]       until the list box at a screen point holds at
 //                               least N lines
+//   wait pointer X Y [MS]       until the program's mouse is within 2 pixels
+//                               of a screen point (in a window: the player's
+//                               mouse reached the program there)
 //   wait frames N               until N frame periods (35 ms) have passed
 //   wait gone FILE [MS]         until no file of that name is in the
 //                               program's folder (another process removes it)
@@ -75,6 +78,7 @@ struct ScriptStep {
     WaitPacket,
     WaitEnabled,
     WaitItems,
+    WaitPointer,
     WaitFrames,
     WaitGone,
     WaitFile,

@@ -17,6 +17,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/dialog/listbox.h"
+#include "platform/user/input.h"
 #include "platform/user/keys.h"
 #include "platform/user/queue.h"
 #include "platform/user/system.h"
@@ -191,7 +192,7 @@ bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {
     if (spent < step.timeoutMs) return false;
     std::string awaited = step.text;
     if (step.kind == Kind::WaitPacket) awaited = std::to_string(step.number);
-    if (step.kind == Kind::WaitEnabled || step.kind == Kind::WaitItems)
+    if (step.kind == Kind::WaitEnabled || step.kind == Kind::WaitItems || step.kind == Kind::WaitPointer)
       awaited = "at " + std::to_string(step.x) + " " + std::to_string(step.y);
     if (step.kind == Kind::WaitItems) awaited = std::to_string(step.number) + " lines " + awaited;
     Fail(step, std::string("gave up waiting for ") + what + " " + awaited);
@@ -263,6 +264,11 @@ bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {
       const HWND list = ControlAt(step.x, step.y);
       const LRESULT lines = list ? SendMessage(list, LB_GETCOUNT, 0, 0) : 0;
       return waitFor(lines >= 0 && static_cast<std::uint32_t>(lines) >= step.number, "a list box with");
+    }
+    case Kind::WaitPointer: {
+      POINT at{};
+      const bool near = GetCursorPos(&at) && std::abs(at.x - step.x) <= 2 && std::abs(at.y - step.y) <= 2;
+      return waitFor(near, "the mouse");
     }
     case Kind::WaitGone:
     case Kind::WaitFile: {

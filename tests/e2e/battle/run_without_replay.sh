@@ -41,8 +41,7 @@ rc=$?
 failed=
 [ -n "$deleted" ] || failed="the replay file never appeared"
 if grep -q "script line" "$err"; then failed="a wait of the script was not met"; fi
-# A run into a started game is told to quit at its end.
-[ $rc -eq 0 ] || grep -q "told to quit" "$err" || failed="quenbar ended with $rc"
+[ $rc -eq 0 ] || failed="quenbar ended with $rc"
 compare_captures "$golden" "$@"
 cat "$err"
 if [ -n "$failed" ]; then

@@ -17,9 +17,8 @@ timeout -k 5 120 "$quenbar" --headless --script "$here/create_game.txt" 2>"$log"
 touch -d "@$(($(date +%s) + 2))" EMAIL/EMail_Game-0.s00 || exit 1
 timeout -k 5 120 "$quenbar" --headless --script "$here/play_turn.txt" 2>"$log"
 rc=$?
-# Nothing in a started game answers Escape yet: the run is told to quit.
 grep -q "script line" "$log" && fail "play_turn.txt ended with $rc:"
-[ $rc -eq 0 ] || grep -q "told to quit" "$log" || fail "play_turn.txt ended with $rc:"
+[ $rc -eq 0 ] || fail "play_turn.txt ended with $rc:"
 turn=EMAIL/EMail_Game-0.c00
 [ -f $turn ] || fail "no turn file $turn after play_turn.txt:"
 # u32 turn 0, u32 record length, then the packet with its u16 type 13.

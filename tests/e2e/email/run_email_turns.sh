@@ -20,7 +20,7 @@ run() {
   timeout -k 5 60 "$quenbar" --headless --script "$here/$1" 2>"$log"
   rc=$?
   grep -q "script line" "$log" && fail "$1 ended with $rc:"
-  [ $rc -eq 0 ] || grep -q "told to quit" "$log" || fail "$1 ended with $rc:"
+  [ $rc -eq 0 ] || fail "$1 ended with $rc:"
 }
 
 run create_game.txt

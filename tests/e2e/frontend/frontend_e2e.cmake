@@ -103,8 +103,11 @@ function(quen_game_run name script captures log leaves)
   if(ARGC GREATER 5)
     set(kept -DKEPT=${quen_game_run_dir}/${ARGV5})
   endif()
+  if(NOT quen_program)
+    set(quen_program $<TARGET_FILE:quenbar>)
+  endif()
   add_test(NAME Quenbar.${name}
-    COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_game_run_dir}/${script}.txt
+    COMMAND ${quen_judge} ${CMAKE_COMMAND} -DQUENBAR=${quen_program} -DSCRIPT=${quen_game_run_dir}/${script}.txt
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_game_run_dir}/golden
       -DCAPTURES=${captures}
       -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_game_run_dir}/${log}.log

@@ -54,13 +54,8 @@ if(LEAVES)
     endif()
   endforeach()
 endif()
-# A run into a started game is told to quit at its end: no game view
-# answers Escape yet. Every wait of its script must have been met all the same.
-set(ended_in_game FALSE)
-if(SERVER_LOG AND err MATCHES "told to quit" AND NOT err MATCHES "script line")
-  set(ended_in_game TRUE)
-endif()
-if(NOT rc EQUAL 0 AND NOT ended_in_game)
+# Ended by itself or told to quit at the script's end, the program ends 0.
+if(NOT rc EQUAL 0)
   message(FATAL_ERROR "quenbar ended with ${rc} under ${SCRIPT}")
 endif()
 string(REPLACE "," ";" captures "${CAPTURES}")

@@ -37,13 +37,10 @@ run_pair() {
   host_rc=$?
 }
 
-# Nothing in a started game ends the program: a player that met every wait
-# of its script is told to quit.
-ended() { [ "$1" -eq 0 ] || grep -q "told to quit" "$2"; }
-
-# Both met every wait of their scripts and ended.
+# Both met every wait of their scripts and ended with 0, by themselves or
+# told to quit at their scripts' ends.
 pair_ended() {
-  ! grep -q "script line" "$logs/host" "$logs/join" && ended $host_rc "$logs/host" && ended $join_rc "$logs/join"
+  ! grep -q "script line" "$logs/host" "$logs/join" && [ "$host_rc" -eq 0 ] && [ "$join_rc" -eq 0 ]
 }
 
 show_pair() {

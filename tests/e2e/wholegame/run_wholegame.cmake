@@ -10,7 +10,8 @@
 # REFUSALS: a pattern of the server's refusals the run is meant to meet
 # (the others still fail it); SAVES: files copied into WORKDIR/SAVE before
 # each run (comma-separated; LEAVES should remove them again); TOLD_TO_QUIT:
-# the run may end by being told to quit once every wait is met.
+# the run may end by being told to quit once every wait is met (and then
+# ends 0 all the same).
 # KILL_SERVER_AT: a pattern of the server's log; the server the run started is
 # killed as soon as a line of this run matches it (and the run fails when none
 # does).
@@ -156,11 +157,8 @@ foreach(run RANGE 1 ${RUNS})
   string(TIMESTAMP ended "%s")
   math(EXPR seconds "${ended} - ${started}")
   message("run ${run}: ${seconds} s\n${err}")
-  set(told FALSE)
-  if(TOLD_TO_QUIT AND err MATCHES "told to quit")
-    set(told TRUE)
-  endif()
-  if(err MATCHES "script line" OR (NOT rc EQUAL 0 AND NOT told) OR (err MATCHES "told to quit" AND NOT told))
+  # Told to quit or not, the program ends 0.
+  if(err MATCHES "script line" OR NOT rc EQUAL 0 OR (err MATCHES "told to quit" AND NOT TOLD_TO_QUIT))
     set(failure "run ${run} of ${SCRIPT} ended with ${rc} or an unmet wait")
     break()
   endif()

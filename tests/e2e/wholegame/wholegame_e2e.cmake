@@ -7,8 +7,11 @@ set(quen_wg_leaves SAVE/autosave.*,SAVE/asavebak.*,SAVE/wholegame.*)
 # Quenbar.NAME runs SCRIPT.txt of e2e/wholegame RUNS times; the rest of the
 # arguments go to run_wholegame.cmake as they are (-DCAPTURES=..., ...).
 function(quen_wholegame_run name script runs)
+  if(NOT quen_program)
+    set(quen_program $<TARGET_FILE:quenbar>)
+  endif()
   add_test(NAME Quenbar.${name}
-    COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_wg_dir}/${script}.txt
+    COMMAND ${quen_judge} ${CMAKE_COMMAND} -DQUENBAR=${quen_program} -DSCRIPT=${quen_wg_dir}/${script}.txt
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_wg_dir}/golden
       -DUSERINFO=${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat -DLEAVES=${quen_wg_leaves} -DRUNS=${runs}
       -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${ARGN} -P ${quen_wg_dir}/run_wholegame.cmake)
