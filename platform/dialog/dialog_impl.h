@@ -20,7 +20,6 @@ struct DialogData {
   bool modal = false;
   bool ended = false;
   LRESULT result = 0;
-  HWND disabledOwner = nullptr;  // the owner a modal dialog disabled, until it is enabled again
 };
 
 constexpr int kDialogDataIndex = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));

@@ -10,6 +10,7 @@
 #include "platform/gdi/text.h"
 #include "platform/resource/dialogtemplate.h"
 #include "platform/user/focus.h"
+#include "platform/user/modal.h"
 #include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/window.h"
@@ -45,8 +46,8 @@ std::string ClassNameOf(const DialogItem& item) {
 }
 
 // Creates the dialog window and its controls and sends WM_INITDIALOG. A modal
-// dialog disables `owner` first. Null when anything fails (the owner is then
-// enabled again).
+// dialog disables the program's other windows first. Null when anything fails
+// (they are then enabled again).
 HWND Build(HMODULE module, const ResName& name, HWND owner, DLGPROC proc, LPARAM param, bool modal) {
   RegisterControlClasses();
   std::optional<DialogTemplate> t = LoadDialogTemplate(module, name);
@@ -90,10 +91,8 @@ HWND Build(HMODULE module, const ResName& name, HWND owner, DLGPROC proc, LPARAM
     return nullptr;
   }
   SetWindowLongPtr(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-  if (modal && owner && IsWindowEnabled(owner)) {
-    EnableWindow(owner, FALSE);
-    d->disabledOwner = owner;
-  }
+  // The owner, and every other window of the program, until the dialog ends.
+  if (modal) BeginModal(hwnd);
   if (d->font) SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
 
   for (const DialogItem& item : t->items) {
@@ -171,11 +170,7 @@ BOOL EndDialog(HWND dialog, LRESULT result) {
   if (!d) return FALSE;
   d->ended = true;
   d->result = result;
-  if (d->disabledOwner) {
-    HWND owner = d->disabledOwner;
-    d->disabledOwner = nullptr;
-    if (IsWindow(owner)) EnableWindow(owner, TRUE);
-  }
+  EndModal(dialog);
   if (IsChild(dialog, GetFocus())) SetFocus(dialog);
   // Hiding hands the activation back to the owner, enabled again above.
   ShowWindow(dialog, SW_HIDE);

@@ -108,7 +108,6 @@ LRESULT Default(HWND hwnd, DialogData& d, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 void Release(HWND hwnd, DialogData* d) {
-  if (d->disabledOwner && IsWindow(d->disabledOwner)) EnableWindow(d->disabledOwner, TRUE);
   if (d->ownsFont && d->font) DeleteObject(d->font);
   delete d;
   SetWindowLongPtr(hwnd, kDialogDataIndex, 0);

@@ -29,6 +29,8 @@ void BroadcastActivateApp(bool active) {
 void Activate(HWND top, WORD how) {
   auto& s = State();
   if (top && !Live(top)) return;
+  // A disabled window (one a modal box disabled) is never raised over the box.
+  if (top && (top->style & WS_DISABLED)) return;
   if (top == s.active) return;
   HWND old = s.active;
   s.active = top;

@@ -13,6 +13,7 @@
 #include "platform/user/input.h"
 #include "platform/user/keys.h"
 #include "platform/user/messages.h"
+#include "platform/user/modal.h"
 #include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/system.h"
@@ -219,16 +220,16 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   Layout(box);
 
   HWND ownerTop = (owner && IsWindow(owner)) ? user_impl::TopLevelOf(owner) : nullptr;
-  const bool disableOwner = ownerTop && IsWindowEnabled(ownerTop);
-  if (disableOwner) EnableWindow(ownerTop, FALSE);
   SaveUnder(box);
   HWND hwnd =
-      CreateWindowEx(WS_EX_TOPMOST, kBoxClass, box.caption.c_str(), WS_POPUP | WS_VISIBLE, box.rect.left, box.rect.top,
+      CreateWindowEx(WS_EX_TOPMOST, kBoxClass, box.caption.c_str(), WS_POPUP, box.rect.left, box.rect.top,
                      box.rect.right - box.rect.left, box.rect.bottom - box.rect.top, ownerTop, nullptr, nullptr, &box);
   box.hwnd = hwnd;
   bool quit = false;
   int quitCode = 0;
   if (hwnd) {
+    BeginModal(hwnd);
+    ShowWindow(hwnd, SW_SHOW);
     Draw(box);
     MSG msg;
     while (box.result == 0 && IsWindow(hwnd)) {
@@ -243,7 +244,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
       if (box.result == 0 && IsWindow(hwnd)) Draw(box);
     }
   }
-  if (disableOwner) EnableWindow(ownerTop, TRUE);
+  EndModal(hwnd);
   RestoreUnder(box);
   if (IsWindow(hwnd)) {
     // Nothing may reach the box object once this function returns.

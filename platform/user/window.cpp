@@ -8,6 +8,7 @@
 #include "platform/user/focus.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/modal.h"
 #include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/queue_impl.h"
@@ -348,6 +349,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (s.capture && InSubtree(hwnd, s.capture)) s.capture = nullptr;
   if (s.focus && InSubtree(hwnd, s.focus)) s.focus = nullptr;
   if (s.locked && InSubtree(hwnd, s.locked)) s.locked = nullptr;
+  EndModal(hwnd);
   if (s.active == hwnd) ActivateNextAfter(hwnd);
   if (s.lastActive == hwnd) s.lastActive = nullptr;
 
@@ -624,6 +626,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     if (!Live(hwnd)) return FALSE;
     w->style |= WS_VISIBLE;
+    NoteShownDuringModal(hwnd);
     if (IsShown(hwnd)) InvalidateTree(hwnd);
   }
   const bool topLevel = w->parent == nullptr;
@@ -776,6 +779,7 @@ void ResetUserLayer() {
   ResetInput();
   ResetCursors();
   ResetSystem();
+  ResetModal();
   s.classes.clear();
   s.active = s.lastActive = s.focus = s.capture = s.locked = nullptr;
   s.appActive = true;

@@ -19,3 +19,24 @@ quen_game_run(QuickStartPlaysAnotherChaptersLastSaveAsItsChapter other_chapter_q
 quen_game_run(AGameOfAnotherChapterLoadedInPlayIsPlayedAsItsChapter other_chapter_in_play ""
   other_chapter_in_play SAVE/autosave.*,SAVE/asavebak.* other_chapter_in_play.userinfo)
 unset(quen_game_run_dir)
+# A box clicked beside, then answered by the keyboard: the click is lost, the
+# box stays over every other window and keeps the keys, and the run reaches
+# the screen after it. Quenbar.NAME plays SCRIPT.txt of e2e/saves through
+# RUNNER (of e2e/saves, or run_and_compare.cmake) and matches its CAPTURES.
+set(quen_box_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves)
+function(quen_box_run name script captures runner)
+  add_test(NAME Quenbar.${name}
+    COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
+      -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
+      -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone.*
+      -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg -P ${runner})
+  set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
+    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    RUN_SERIAL TRUE
+    FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+endfunction()
+quen_box_run(ConfigBoxClickedBesideAnswersReturn box_beside_config box_beside_config.png
+  ${quen_fe_dir}/run_and_compare.cmake)
+quen_box_run(InvalidLoadFileClickedBesideAnswersReturn box_beside_load "" ${quen_box_dir}/run_without_server_half.cmake)
+quen_box_run(QuestionInPlayClickedBesideAnswersItsKeys box_beside_in_play box_beside_in_play.png
+  ${quen_fe_dir}/run_and_compare.cmake)

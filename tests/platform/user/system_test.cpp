@@ -121,5 +121,39 @@ TEST_F(SystemTest, QuitInsideAMessageBoxEndsItAndReachesTheOuterLoop) {
   EXPECT_EQ(std::make_tuple(m.message, m.wParam), std::make_tuple(WM_QUIT, 3u));
 }
 
+// Return after what the test queued, or the quit that a box still up at
+// 500 ms answers with Cancel.
+int BoxAnsweredByReturn(HeadlessBackend* backend, HWND owner) {
+  backend->PressKey(VK_RETURN, 20);
+  const UINT_PTR quit = SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+  const int answer = MessageBox(owner, "Invalid Load File", "Quenbar", MB_OKCANCEL);
+  KillTimer(nullptr, quit);
+  return answer;
+}
+
+// As when a load fails: the box over the progress window, clicked beside.
+TEST_F(SystemTest, AClickBesideABoxIsLostAndTheBoxKeepsTheKeyboard) {
+  HWND main = Popup(0, 0, 800, 600);
+  HWND progress = Popup(0, 0, 800, 600, main);
+  backend_->RunUntilIdle();
+  backend_->Click(20, 20, input::Button::Left, 20);
+  EXPECT_EQ(BoxAnsweredByReturn(backend_, main), IDOK);
+  EXPECT_TRUE(MessagesOf(progress, {WM_LBUTTONDOWN}).empty());
+  EXPECT_TRUE(IsWindowEnabled(progress));
+}
+
+TEST_F(SystemTest, AWindowShownOverABoxGoesUnderItAndTakesNoKeys) {
+  static HWND main, shown;
+  main = Popup(0, 0, 800, 600);
+  shown = nullptr;
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    shown = CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, main, nullptr, nullptr, nullptr);
+  });
+  EXPECT_EQ(BoxAnsweredByReturn(backend_, main), IDOK);
+  EXPECT_TRUE(MessagesOf(shown, {WM_ACTIVATE}).empty());
+  EXPECT_TRUE(IsWindowEnabled(shown));
+}
+
 }  // namespace
 }  // namespace usertest
