@@ -89,21 +89,32 @@ void AppendSetup(std::string& out, GameConfigPacket config, GameSettingsPacket s
     AppendLine(out, "ChapterTrait:", std::to_string(i) + " " + std::to_string(settings.traits[i]));
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || IsLineEnd(c); }
 
 class Words {
  public:
   explicit Words(std::string_view text) : text_(text) {}
   bool Next(std::string_view& word) {
     while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-    if (pos_ >= text_.size()) return false;
+    return Take(word);
+  }
+  // The next word of the line: a key's value. A key written with an empty
+  // value has none, and must not take the next line's key for one.
+  bool NextOnLine(std::string_view& word) {
+    while (pos_ < text_.size() && IsBlank(text_[pos_]) && !IsLineEnd(text_[pos_])) ++pos_;
+    return Take(word);
+  }
+
+ private:
+  bool Take(std::string_view& word) {
+    if (pos_ >= text_.size() || IsBlank(text_[pos_])) return false;
     const std::size_t start = pos_;
     while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
     word = text_.substr(start, pos_ - start);
     return true;
   }
 
- private:
   std::string_view text_;
   std::size_t pos_ = 0;
 };
@@ -118,9 +129,10 @@ bool ParseNumber(std::string_view word, std::uint64_t min, std::uint64_t max, st
   return true;
 }
 
-// A printable word that fits the field with its terminator.
+// A printable word that fits the field with its terminator, and is more than
+// blanks (underscores) alone: no name is stored empty.
 bool ParseName(std::string_view word, std::span<char> field) {
-  if (word.size() + 1 > field.size()) return false;
+  if (word.size() + 1 > field.size() || word.find_first_not_of('_') == std::string_view::npos) return false;
   for (char c : word)
     if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) return false;
   std::memcpy(field.data(), word.data(), word.size());
@@ -135,7 +147,7 @@ void TakeNumber(std::string_view word, const NumberKey& k, Words& words, bool& k
   known = true;
   std::string_view v;
   std::uint64_t n = 0;
-  good = words.Next(v) && ParseNumber(v, k.min, k.max, n);
+  good = words.NextOnLine(v) && ParseNumber(v, k.min, k.max, n);
   if (good) *k.field = static_cast<std::uint16_t>(n);
 }
 
@@ -174,7 +186,7 @@ bool ParseUserInfo(std::string_view text, const UserInfoFields& f) {
 
   Words words(text);
   std::string_view word;
-  auto value = [&](std::string_view& v) { return words.Next(v); };
+  auto value = [&](std::string_view& v) { return words.NextOnLine(v); };
   while (words.Next(word)) {
     std::string_view v;
     std::uint64_t n = 0;

@@ -2,7 +2,7 @@
 // The settings files: "UserInfo.dat" (the player's names, chapter choice, game
 // set-up and options) and "eminfo.dat" (an e-mail game's set-up). Plain text,
 // one "Key: value" a line. Reading keeps every good value and leaves each bad
-// one (overlong, not a number, out of range, garbage) at what it was, so the
+// one (empty, overlong, not a number, out of range, garbage) at what it was, so the
 // caller's start values stand in for it. Game thread only.
 
 #include <cstdint>

@@ -18,6 +18,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/edit.h"
 #include "platform/dialog/listbox.h"
+#include "platform/user/focus.h"
 #include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/system.h"
@@ -219,7 +220,19 @@ bool CDSaveDlg::TypedName(HWND window, std::string* name) {
   char typed[kSaveNameSize] = {};
   GetDlgItemText(window, IDC_SAVE_NAME, typed, static_cast<int>(sizeof(typed)));
   if (BuildSaveName(typed, m_extension, name)) return true;
-  MessageBeep(0);
+  if (std::string_view(typed).find_first_of(kPathCharacters) == std::string_view::npos) {
+    MessageBeep(0);
+    return false;
+  }
+  // Those the player may not know a file name cannot hold: they are named,
+  // and the name stays in the field, the caret at its end, to be mended.
+  const std::string text = DialogText("SVNMCHAR");
+  COkDlg box(m_display, window, m_instance, text.c_str(), static_cast<std::uint32_t>(LocalGuildIndex()));
+  RedrawWhole(window);
+  const HWND field = GetDlgItem(window, IDC_SAVE_NAME);
+  SetFocus(field);
+  const auto end = static_cast<WPARAM>(std::strlen(typed));
+  SendMessage(field, EM_SETSEL, end, static_cast<LPARAM>(end));
   return false;
 }
 

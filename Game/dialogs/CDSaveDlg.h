@@ -71,7 +71,8 @@ class CDSaveDlg : public CButtonTableDlg {
 
  private:
   void FillList(plat::HWND window);
-  // The name typed, built into a file name; false (and a beep) when refused.
+  // The name typed, built into a file name; false when refused: with a box
+  // when it holds a character no file name can, else with a beep.
   bool TypedName(plat::HWND window, std::string* name);
   // Tells the player an autosave's name is not theirs to take; true when so.
   bool RefuseAutosaveName(plat::HWND window, const std::string& name);

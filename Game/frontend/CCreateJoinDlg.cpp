@@ -10,6 +10,7 @@
 #include "Game/app/CMessageBoxes.h"
 #include "Game/frontend/CFrontEndScreen.h"
 #include "Game/frontend/FrontEndControls.h"
+#include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
 #include "Game/frontend/SessionList.h"
 #include "Game/net/NetSession.h"
@@ -40,6 +41,7 @@ constexpr UINT_PTR kRefreshTimer = 3939;
 constexpr UINT kRefreshPeriodMs = 20000;
 constexpr int kNameLimit = 31;
 constexpr int kPasswordLimit = 15;
+constexpr const char* kShownName = "Quenbar Session";
 
 enum ButtonIndex : std::size_t { kCreate, kJoin, kRefresh, kLoad, kStandAlone, kPrevious, kMain };
 constexpr std::array<ScreenButton, 7> kButtons{{
@@ -72,7 +74,7 @@ class CCreateJoinDlg : public CFrontEndScreen {
     SetTimer(window, kRefreshTimer, kRefreshPeriodMs, nullptr);
     ConnectionInfo& c = m_app.ConnectionToEdit();
     c.sessionName[0] = c.description[0] = c.password[0] = '\0';
-    SetDlgItemText(window, kNameEdit, "Quenbar Session");
+    SetDlgItemText(window, kNameEdit, kShownName);
     SetDlgItemText(window, kPasswordEdit, "");
     SetDlgItemText(window, kJoinPasswordEdit, "");
     m_standAlone = 0;
@@ -86,6 +88,12 @@ class CCreateJoinDlg : public CFrontEndScreen {
   }
 
   LRESULT OnCtlColor(HDC dc) override { return TransparentControl(dc); }
+
+  LRESULT OnOtherCommand(WPARAM wParam, LPARAM, HWND window) override {
+    if (LOWORD(wParam) != kNameEdit || HIWORD(wParam) != EN_CHANGE) return 0;
+    KeepFieldName(window, kNameEdit, kShownName);
+    return 1;
+  }
 
   LRESULT OnDrawItem(DRAWITEMSTRUCT* item, HWND window) override {
     if (!item || item->CtlID != kSessionList) return CFrontEndScreen::OnDrawItem(item, window);

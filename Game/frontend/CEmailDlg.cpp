@@ -5,6 +5,7 @@
 #include "Game/app/CClntApp.h"
 #include "Game/frontend/CFrontEndScreen.h"
 #include "Game/frontend/FrontEndControls.h"
+#include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/edit.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kNameEdit = IDC_EMAIL_NAME;
 constexpr int kNameLimit = 259;
+constexpr const char* kShownName = "EMail Game";
 
 constexpr std::array<ScreenButton, 5> kButtons{{
     {3080, 397, 26, 239, 102, "createup.ima", "create.ima", "FEEMCRTE", kResultCreateEmail},
@@ -34,11 +36,16 @@ class CEmailDlg : public CFrontEndScreen {
     CFrontEndScreen::OnInitDialog(window);
     MoveWindow(GetDlgItem(window, kNameEdit), 521, 127, 111, 21, FALSE);
     SendDlgItemMessage(window, kNameEdit, EM_LIMITTEXT, kNameLimit, 0);
-    SetDlgItemText(window, kNameEdit, "EMail Game");
+    SetDlgItemText(window, kNameEdit, kShownName);
     return 0;
   }
 
  protected:
+  LRESULT OnOtherCommand(WPARAM wParam, LPARAM, HWND window) override {
+    if (LOWORD(wParam) != kNameEdit || HIWORD(wParam) != EN_CHANGE) return 0;
+    KeepFieldName(window, kNameEdit, kShownName);
+    return 1;
+  }
   bool Accept(HWND window, const ScreenButton& b) override {
     if (b.result == kResultCreateEmail) {
       char name[kNameLimit + 1] = {};

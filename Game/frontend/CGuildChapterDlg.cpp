@@ -13,6 +13,7 @@
 #include "Game/frontend/CFrontEndScreen.h"
 #include "Game/frontend/ChapterBoard.h"
 #include "Game/frontend/FrontEndControls.h"
+#include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
 #include "Game/frontend/SetupScreens.h"
 #include "Game/net/NetSession.h"
@@ -220,6 +221,7 @@ class CGuildChapterDlg : public CFrontEndScreen {
     Button(kTraits).SetDisabledImage(FrontEndArt("chtrtgry.ima").c_str());
     SetDisabled(kPlay, true, "playgr.ima");
     if (m_difficulty <= DIFFICULTY_CUSTOM) SetPressed(kEasy + m_difficulty, true, false);
+    m_name = m_choice.name ? m_choice.name : "";
     SetDlgItemText(window, kNameEdit, m_choice.name);
     SetTimer(window, kPacketTimer, kPacketPeriodMs, nullptr);
     Broadcast(PKT_CHAPTER_REPORTS, 0);
@@ -268,6 +270,8 @@ class CGuildChapterDlg : public CFrontEndScreen {
         KeepNameNarrow();
         break;
       case EN_CHANGE:
+        KeepFieldName(m_window, kNameEdit, m_name);
+        [[fallthrough]];
       case EN_KILLFOCUS:
         ReadName();
         DrawNames();
@@ -495,6 +499,7 @@ class CGuildChapterDlg : public CFrontEndScreen {
   }
 
   ChapterChoice& m_choice;
+  std::string m_name;  // the name the field opened with: what it gets back when emptied
   ChapterBoard m_board;
   std::uint16_t m_difficulty;
   std::uint16_t m_guild = 0;

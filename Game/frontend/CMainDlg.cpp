@@ -1,15 +1,13 @@
 #include "Game/frontend/CMainDlg.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
-#include <string_view>
 
 #include "Game/app/CClntApp.h"
 #include "Game/frontend/CFrontEndScreen.h"
 #include "Game/frontend/CSingleDlg.h"
 #include "Game/frontend/FrontEndControls.h"
+#include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/edit.h"
@@ -58,7 +56,9 @@ class CMainDlg : public CFrontEndScreen {
   LRESULT OnOtherCommand(WPARAM wParam, LPARAM, HWND window) override {
     const int edit = LOWORD(wParam);
     if (HIWORD(wParam) != EN_CHANGE || (edit != kNameEdit && edit != kNicknameEdit)) return 0;
-    KeepName(window, edit, edit == kNameEdit ? m_name : m_nickname);
+    // The title opens with the name selected, so a Space meant for the intro
+    // just ended would leave a name of one blank.
+    KeepFieldName(window, edit, edit == kNameEdit ? m_name : m_nickname);
     return 1;
   }
   bool Accept(HWND window, const ScreenButton& b) override {
@@ -74,26 +74,7 @@ class CMainDlg : public CFrontEndScreen {
   }
 
  private:
-  // The title opens with the name selected, so a Space meant for the intro
-  // just ended would leave a name of one blank: a name of blanks alone is not
-  // taken, the field gets back the name it had, selected, so that what is
-  // typed next replaces it.
-  static void KeepName(HWND window, int edit, std::string& kept) {
-    char text[kNameLimit + 1] = {};
-    GetDlgItemText(window, edit, text, sizeof text);
-    const std::string_view typed(text);
-    const bool blanksAlone = !typed.empty() && std::ranges::all_of(typed, [](char c) {
-      return std::isspace(static_cast<unsigned char>(c)) != 0;
-    });
-    if (!blanksAlone || typed == kept) {
-      kept = typed;
-      return;
-    }
-    SetDlgItemText(window, edit, kept.c_str());
-    SendDlgItemMessage(window, edit, EM_SETSEL, 0, -1);
-  }
-
-  // What each field held last: what it gets back for blanks alone.
+  // The names the fields opened with: what they get back when emptied.
   std::string m_name, m_nickname;
 };
 

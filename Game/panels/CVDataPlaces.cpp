@@ -286,7 +286,9 @@ void CVData::ShowAsteroidData(std::uint16_t number, int noEta) {
     g_instData.BuildPath(modulePath, "asneex.dll", INSTPATH_ART);
     asteroidPictures = LoadLibrary(modulePath);
   }
-  DrawPictureFile(file, asteroidPictures, false);
+  // Drawn again even when it is the picture shown already (every sixteenth
+  // asteroid has the same): the captions go on it, over those of the last.
+  DrawPictureFile(file, asteroidPictures, true);
   DrawCaption(asteroid->GetName(), colour, 1);
   const bool owned = asteroid->owner < static_cast<std::uint16_t>(kMaxChapters);
   DrawCaption(owned ? ChapterName(asteroid->owner) : Text("UNOWNED_").c_str(), colour, 0);

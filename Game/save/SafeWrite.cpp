@@ -57,6 +57,6 @@ std::string StripExtension(std::string_view name) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos) return false;
+  if (name.empty() || name.find_first_of(kPathCharacters) != std::string_view::npos) return false;
   return name != "." && name != "..";
 }

@@ -36,6 +36,9 @@ std::string ReplaceExtension(std::string_view name, std::string_view extension);
 // `name` without its extension from the last '.'.
 std::string StripExtension(std::string_view name);
 
+// The characters that make a name a path: a directory or a drive.
+inline constexpr std::string_view kPathCharacters = "\\/:";
+
 // A plain file name: not empty, no directory or drive part, no "..". Names
 // that come from other players pass through this before they reach a path.
 bool IsPlainFileName(std::string_view name);

@@ -85,6 +85,25 @@ TEST(SettingsFile, BadValuesKeepTheirStartValuesAndTheRestIsTaken) {
   EXPECT_EQ(b.options.zoom, 1u);
 }
 
+// A key with nothing after it, written so by a build that stored an empty
+// name or by hand (without its blank, with a DOS line end), keeps its start
+// value; the key on the next line is no value of it.
+TEST(SettingsFile, AnEmptyValueTakesNoOtherSetting) {
+  Fields a;
+  std::strcpy(a.nick, "Bob");
+  a.config.chapters = 3;
+  const std::string written = FormatUserInfo(a.View());
+  std::string text = written;
+  const auto empty = [&](const std::string& line, const std::string& bare) {
+    text.replace(text.find(line), line.size(), bare);
+  };
+  empty("PlayerName: Quenbar_Player\n", "PlayerName: \n");
+  empty("MyChapterName: Rangers\n", "MyChapterName:\r\n");
+  Fields b;
+  EXPECT_FALSE(ParseUserInfo(text, b.View()));
+  EXPECT_EQ(FormatUserInfo(b.View()), written);
+}
+
 TEST(SettingsFile, PartialUnknownAndGarbageInput) {
   Fields b;
   EXPECT_FALSE(ParseUserInfo("Fogging: 0\nUnknownKey: 5\nZoom: 0", b.View()));

@@ -453,6 +453,28 @@ TEST_F(DialogRuns, SaveRefusesTheAutosavesName) {
 }
 }  // namespace
 namespace {
+// A name no file can bear, one with ":", "/" or "\\", is told in a box naming
+// those characters; the dialog stays open with the name, the caret at its
+// end, to be mended and saved.
+TEST_F(DialogRuns, SaveTellsTheCharactersANameCannotHold) {
+  char directory[kSaveDirectorySize] = {};
+  char name[kSaveNameSize] = {};
+  std::uint32_t success = 0;
+  CaptureAfter(2200, {263, 229, 263 + 275, 229 + 143});
+  Type("turn", 400);
+  backend->PressKey(VK_OEM_2, 20);  // "/"
+  backend->PressKey(VK_RETURN, 300);
+  Click(263 + 103 + 35, 229 + 108 + 17, 600);  // the box's OK
+  backend->PressKey(VK_BACK, 20);
+  backend->PressKey(VK_RETURN, 100);
+  Click(26 + 371 + 100, 96 + 300 + 33, 600);  // Cancel, were the name not taken
+  CDSaveDlg dialog(ddraw.get(), main, program, directory, name, SAVE_GAME, &success, guild);
+  EXPECT_EQ(dialog.m_result, 1);
+  EXPECT_STREQ(name, "turn.clt");
+  EXPECT_TRUE(Looks("save_characters_refused.png"));
+}
+}  // namespace
+namespace {
 // The name field has the keys as the dialog opens: a name typed and Return
 // save, no click first.
 TEST_F(DialogRuns, SaveTakesANameTypedAtOnce) {

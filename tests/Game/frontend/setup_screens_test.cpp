@@ -510,6 +510,30 @@ TEST_F(SetupScreens, TheTitleTakesNoNameOfBlanksAlone) {
   });
 }
 
+// Nor is an empty one: a name field emptied gets back the name it had, the
+// player's on the title as the chapter's on its screen.
+TEST_F(SetupScreens, AnEmptiedNameFieldGetsItsNameBack) {
+  char chapterName[32] = "Rangers";
+  InFrontEnd([&](CClntApp& app) {
+    std::snprintf(app.ConnectionToEdit().playerName, sizeof app.ConnectionToEdit().playerName, "Bob");
+    Key(VK_BACK);  // the name opens selected
+    Key(VK_SPACE);
+    Key(VK_TAB);
+    Click(139, 304);  // single player
+    EXPECT_EQ(RunMainDlg(app), kScreenSingle);
+    EXPECT_STREQ(app.Network().connection.playerName, "Bob");
+    ChapterChoice choice;
+    choice.chapter = 3;
+    choice.name = chapterName;
+    Click(500, 390);  // the name
+    Key(VK_END);
+    for (int i = 0; i < 7; ++i) Key(VK_BACK);
+    Click(20, 290);  // previous
+    EXPECT_EQ(RunGuildChapterDlg(app, choice), 100);
+    EXPECT_STREQ(chapterName, "Rangers");
+  });
+}
+
 // Saved games in the scratch drive's save folder (its root), with their
 // times.
 struct LoadScreen : SetupScreens {

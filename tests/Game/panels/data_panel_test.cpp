@@ -659,6 +659,24 @@ TEST_F(DataPanel, LongTextsStopAtTheBackdropSoClearingLeavesNothingBehind) {
   }
 }
 
+// The picture's corners let through what lay under them, and one asteroid's
+// picture may be another's: an asteroid shown after another, with the same
+// picture (0) or not (5), shows its own name and owner alone.
+TEST_F(DataPanel, AnAsteroidsCaptionsAreDrawnAlone) {
+  const auto portrait = [&] {
+    plat::RECT whole{0, 0, 800, 600};
+    screen->BltToPrimary(&whole, &whole);
+    return quentest::ScreenArea(kDataPictureRect).rgb;
+  };
+  panel->ShowAsteroidData(16, 0);
+  const std::vector<std::uint32_t> alone = portrait();
+  for (const std::uint16_t before : {0, 5}) {
+    panel->ShowAsteroidData(before, 0);
+    panel->ShowAsteroidData(16, 0);
+    EXPECT_TRUE(portrait() == alone) << "after asteroid " << before;
+  }
+}
+
 TEST_F(DataPanel, StarsAndGuilds) {
   panel->ShowStarData(1);
   EXPECT_EQ(Row(0), Rows{std::string("Name: ") + g_gameData->solarDB.GetStar(1)->GetName()});

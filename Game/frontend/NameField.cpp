@@ -1,0 +1,29 @@
+#include "Game/frontend/NameField.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/edit.h"
+
+using namespace plat;
+
+namespace {
+
+// Longer than any of the fields' limits.
+constexpr int kLongestName = 300;
+
+bool NoName(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+void KeepFieldName(HWND window, int edit, const std::string& shown) {
+  char text[kLongestName + 1] = {};
+  GetDlgItemText(window, edit, text, sizeof text);
+  if (!NoName(text) || NoName(shown)) return;
+  SetDlgItemText(window, edit, shown.c_str());
+  SendDlgItemMessage(window, edit, EM_SETSEL, 0, -1);
+}

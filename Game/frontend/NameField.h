@@ -1,0 +1,13 @@
+#pragma once
+// The front end's name fields (the player's names, the chapter's, a new
+// session's and an e-mail game's) never hold a name of nothing. Game thread
+// only.
+
+#include <string>
+
+#include "platform/core/types.h"
+
+// Call on the field's EN_CHANGE; `shown` is the name the field opened with. A
+// field emptied, or left with blanks alone, gets that name back, selected, so
+// that what is typed next replaces it.
+void KeepFieldName(plat::HWND window, int edit, const std::string& shown);
