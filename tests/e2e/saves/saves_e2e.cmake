@@ -19,3 +19,15 @@ quen_game_run(QuickStartPlaysAnotherChaptersLastSaveAsItsChapter other_chapter_q
 quen_game_run(AGameOfAnotherChapterLoadedInPlayIsPlayedAsItsChapter other_chapter_in_play ""
   other_chapter_in_play SAVE/autosave.*,SAVE/asavebak.* other_chapter_in_play.userinfo)
 unset(quen_game_run_dir)
+# A saved game whose server half is gone, loaded from Single Player > Saved
+# Game: told once, and back on that one load screen.
+add_test(NAME Quenbar.ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen
+  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar>
+    -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves/without_server_half.txt
+    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DUSERINFO=${quen_game_dir}/UserInfo.dat
+    -DLEAVES=SAVE/QikStart.*,SAVE/autosave.*,SAVE/asavebak.* -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves/run_without_server_half.cmake)
+set_tests_properties(Quenbar.ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen PROPERTIES TIMEOUT 150
+  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+  RUN_SERIAL TRUE
+  FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
