@@ -84,6 +84,9 @@ struct AppLoad {
   char directory[257] = {};
   std::uint32_t scenario = 0;
   std::uint32_t mode = 1;
+  // The front end's load list the file was chosen from (its mode); 0 for
+  // none: a quick start, or a saved game joined.
+  std::uint16_t list = 0;
 
   bool LoadedGame() const { return fileName[0] != '\0'; }
 };
@@ -244,6 +247,24 @@ class CClntApp : public CClntBase {
   // screen whole: see PlayState.cpp.
   void ReleaseUnheldScreenFlush();
 
+  // A single-player game the front end chose is loaded only once its game
+  // loop runs. Refused then (its file, or the server's half of it, cannot be
+  // loaded, or the load is denied), it is no game to stay in: the loop ends,
+  // and the front end tells the refusal and opens again where the file was
+  // chosen, its load list (`list`, 0 for none: the title).
+  struct RefusedLoad {
+    std::string told;
+    std::uint16_t list = 0;
+  };
+  // Marks the load just asked for as such a game's (`awaited`) or not; a
+  // load that stands is no longer awaited.
+  void AwaitFrontEndLoad(bool awaited);
+  // When the load being answered is such a game's: it is refused with the
+  // text `textId`, the loop ends, and true. False otherwise, for the caller to tell.
+  bool RefuseFrontEndLoad(const char* textId);
+  // The refusal, for the front end, once.
+  std::optional<RefusedLoad> TakeRefusedLoad() { return std::exchange(m_refusedLoad, std::nullopt); }
+
   // The game loop of Run: whether it goes on, and whether leaving it ends the
   // program rather than going back to the front end.
   bool Running() const { return m_running != 0; }
@@ -316,10 +337,11 @@ class CClntApp : public CClntBase {
   const std::array<std::uint8_t, 336>& ServiceSettings() const { return m_settingsBlock; }
   void KeepServiceSettings(const std::array<std::uint8_t, 336>& settings) { m_settingsBlock = settings; }
 
-  // The saved game or scenario to load (a scenario from the scenario folder);
-  // the directory alone for an e-mail game's input file.
+  // The saved game or scenario to load (a scenario from the scenario folder),
+  // and the load list it was chosen from; the directory alone for an e-mail
+  // game's input file.
   void ChooseGameFile(const char* directory, const char* fileName);
-  void ChooseGameFile(const char* directory, const char* fileName, bool scenario);
+  void ChooseGameFile(const char* directory, const char* fileName, bool scenario, std::uint16_t list = 0);
   void ChooseGameDirectory(const char* directory);
   // No game is to be loaded after all.
   void ForgetGameFile() { m_load.fileName[0] = '\0'; }
@@ -379,6 +401,8 @@ class CClntApp : public CClntBase {
   AppChapter m_chapter;
   AppNetwork m_network;
   AppLoad m_load;
+  std::optional<std::uint16_t> m_frontEndLoad;  // the list of the front end's load being answered
+  std::optional<RefusedLoad> m_refusedLoad;
   AppScreens m_screens;
   std::string m_commandLine;
   std::uint8_t m_settingsRequested = 1;

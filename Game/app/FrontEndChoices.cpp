@@ -51,11 +51,13 @@ void CClntApp::NoteSessionJoined() { m_network.sessionOpen = m_network.inSession
 void CClntApp::ChooseGameFile(const char* directory, const char* fileName) {
   ChooseGameDirectory(directory);
   std::snprintf(m_load.fileName, sizeof m_load.fileName, "%s", fileName);
+  m_load.list = 0;
 }
 
-void CClntApp::ChooseGameFile(const char* directory, const char* fileName, bool scenario) {
+void CClntApp::ChooseGameFile(const char* directory, const char* fileName, bool scenario, std::uint16_t list) {
   ChooseGameFile(directory, fileName);
   m_load.scenario = scenario ? 1 : 0;
+  m_load.list = list;
 }
 
 void CClntApp::ChooseGameDirectory(const char* directory) {

@@ -193,6 +193,7 @@ void CClntApp::TearDownGame() {
   // What waited for this game's loop is not the next game's.
   m_keptMessages.clear();
   m_keptAutosave.reset();
+  m_frontEndLoad.reset();
   // A save whose answer did not come before the game was left leaves no
   // half of its own behind.
   m_serverWait.Forget();

@@ -71,8 +71,10 @@ constexpr int kMaxLoadRequests = 1000;
 constexpr int kSavedStatusTime = 26;
 
 // The OK box during a game; the system box without one, which then also
-// leaves the game loop.
+// leaves the game loop. The front end tells it instead for a single-player
+// game it chose (CClntApp::RefuseFrontEndLoad).
 void LoadFailure(CClntApp& app, const char* id) {
+  if (app.RefuseFrontEndLoad(id)) return;
   if (GameExists()) {
     app.ShowTextBox(id);
     return;
@@ -286,6 +288,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.PausePlay();
       SuspendScreenFlush(1);
       app.SetBusy(true);
+      const bool chosenInFrontEnd = app.LoadedGame() && app.Role().singlePlayer;
       int result = 0;
       for (int i = 0; i < kMaxLoadRequests && result == 0; ++i) {
         DeleteKeptLoader();
@@ -293,6 +296,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       }
       app.ResetLoadMode();
       if (result == 1) app.AwaitServerAnswer(ServerAnswer::LoadAnswer);
+      app.AwaitFrontEndLoad(result == 1 && chosenInFrontEnd);
       if (result != 1) {
         app.ResumePlay();
         SuspendScreenFlush(0);
@@ -315,7 +319,8 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       // told and the game loop is being left: the server's refusal of the
       // same load is neither told again nor answered with the load screen,
       // which would come up over the front end.
-      if (wParam == 0 && app.Running()) {
+      if (wParam != 0) app.AwaitFrontEndLoad(false);
+      if (wParam == 0 && app.Running() && !app.RefuseFrontEndLoad("INVALIDF")) {
         if (GameExists())
           app.ShowTextBox("INVALIDF");
         else
@@ -341,7 +346,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
           CloseProgress();
           const bool game = GameExists();
           LoadFailure(app, "INVALIDF");
-          if (game) {
+          if (game && app.Running()) {
             PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
             g_reloadAfterFailure = 1;
           }

@@ -28,6 +28,19 @@ void CClntApp::ReturnToFrontEnd() {
   m_running = 0;
 }
 
+void CClntApp::AwaitFrontEndLoad(bool awaited) {
+  m_frontEndLoad.reset();
+  if (awaited) m_frontEndLoad = m_load.list;
+}
+
+bool CClntApp::RefuseFrontEndLoad(const char* textId) {
+  if (!m_frontEndLoad) return false;
+  m_refusedLoad = RefusedLoad{textId, *m_frontEndLoad};
+  m_frontEndLoad.reset();
+  ReturnToFrontEnd();
+  return true;
+}
+
 void CClntApp::ShowView(ViewType type, std::int32_t renderArgument) {
   if (IGameView* view = View(type)) g_currentView = view;
   m_renderArgument = renderArgument;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Game/app/AppGlobals.h"
@@ -169,7 +170,8 @@ bool ChooseFile(CClntApp& app, std::uint16_t mode) {
     if (!chosen || !savedGame || ReadPlayableSave(path, &header)) break;
     app.ShowTextBox("INVALIDF");
   }
-  app.ChooseGameFile(choice.directory.c_str(), chosen ? choice.fileName.c_str() : "", choice.mode == LOAD_SCENARIOS);
+  app.ChooseGameFile(choice.directory.c_str(), chosen ? choice.fileName.c_str() : "", choice.mode == LOAD_SCENARIOS,
+                     mode);
   return chosen;
 }
 
@@ -616,6 +618,15 @@ int RunScreenFlow(CClntApp& app, int startScreen) {
   AppScreens& screens = app.RestartScreenHistory();
   ScreenHistory history{screens.history, screens.count};
   auto next = static_cast<std::int16_t>(startScreen);
+  // A single-player game refused once its game loop ran: told with that game
+  // gone, and back on the load list it was chosen from (over the
+  // single-player screen, as it was), or on the title after a quick start.
+  if (const std::optional<CClntApp::RefusedLoad> refused = app.TakeRefusedLoad()) {
+    next = history.Next(refused->list != 0 ? kScreenSingle : kScreenTitle);
+    app.UnwindToScreen(next);
+    app.ShowTextBox(refused->told.c_str());
+    if (refused->list != 0) next = LoadLocalGame(app, refused->list);
+  }
   while (next != kScreenPlay) {
     if (next == kScreenQuit) return 0;
     next = ShowScreen(app, history.Next(next));

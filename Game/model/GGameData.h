@@ -138,6 +138,9 @@ class CGameData {
   int Save(BlockWriter& w) const;
   int Load(plat::FILE* fp);
   int Load(BlockReader& r);
+  // The local chapter and the chapters per guild a saved block names, read
+  // from its first fields alone; false when those are short or damaged.
+  static bool ReadSavedPlayer(BlockReader& r, std::uint16_t* localChapter, std::uint8_t* perGuild);
 
   // Both rules files were read: a game cannot be played without them.
   bool RulesLoaded() const;

@@ -93,6 +93,21 @@ int CGameData::Save(BlockWriter& w) const {
   return WriteValidityByte(w);
 }
 
+bool CGameData::ReadSavedPlayer(BlockReader& r, std::uint16_t* localChapter, std::uint8_t* perGuild) {
+  // The fields up to the local chapter, as Load reads them.
+  r.U8();
+  r.U32();
+  if (r.U8() != kValidityByte) return false;
+  const std::uint8_t guildSize = r.U8();
+  std::uint8_t skipped[1 + sizeof resourceMix + 1 + 7 * sizeof(std::uint16_t)];
+  r.ReadBytes(skipped);
+  const std::uint16_t chapter = r.U16();
+  if (!r.Ok()) return false;
+  *localChapter = chapter;
+  *perGuild = guildSize;
+  return true;
+}
+
 int CGameData::Load(plat::FILE* fp) {
   BlockReader r(fp);
   return Load(r);

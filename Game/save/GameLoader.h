@@ -31,9 +31,10 @@ class CGameLoader {
 
   bool Valid() const { return m_valid; }
 
-  // Request mode, first step: opens the file, reads its header and sends
-  // packet 11 to all. 1 when the request went out; 3 when the file cannot
-  // be opened or read.
+  // Request mode, first step: opens the file, reads its header and the
+  // chapter it is played as and sends packet 11 to all. 1 when the request
+  // went out; 3 when the file cannot be opened or read or names no chapter
+  // of its game (ReadSaveChapter).
   int Request();
 
   // Reads the whole file: header, in request mode packet 7 (naming the

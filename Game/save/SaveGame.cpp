@@ -11,6 +11,7 @@
 
 #include "Game/base/ByteStream.h"
 #include "Game/base/ClientShell.h"
+#include "Game/base/GBlockStream.h"
 #include "Game/base/GInstData.h"
 #include "Game/base/GPersist.h"
 #include "Game/base/PacketSink.h"
@@ -274,6 +275,17 @@ bool ReadSaveChapter(plat::FILE* fp, SaveHeader* out) {
   // A chapter the game cannot have would be played as nobody's.
   const bool playing = chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < perGuild;
   if (!r.Ok() || perGuild == 0 || perGuild > kMaxChaptersPerGuild || (!playing && chapter != kMaxChapters))
+    return false;
+  // The server would seat the player on the header's chapter while the game
+  // data plays its own: a file whose two disagree is damaged. The file is
+  // left where the game data begins.
+  const long gameData = plat::ftell(fp);
+  if (gameData < 0) return false;
+  BlockReader head(fp);
+  std::uint16_t playedBy = 0;
+  std::uint8_t playedPerGuild = 0;
+  const bool named = CGameData::ReadSavedPlayer(head, &playedBy, &playedPerGuild);
+  if (plat::fseek(fp, gameData, SEEK_SET) != 0 || !named || playedBy != chapter || playedPerGuild != perGuild)
     return false;
   out->chapter = chapter;
   out->chaptersPerGuild = perGuild;

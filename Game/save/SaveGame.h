@@ -116,8 +116,9 @@ bool ReadSaveHeader(const char* name, SaveHeader* out, bool withChapter = false)
 bool ReadSaveHeader(plat::FILE* fp, bool email, SaveHeader* out);
 
 // The saving chapter and the chapters per guild, from just after the header
-// into `out`; false when short or when it names no chapter of such a game (a
-// damaged or foreign file).
+// into `out`; false when short, when it names no chapter of such a game, or
+// when the game data after it names another chapter or size of guild (a
+// damaged or foreign file). The file is left just after these two fields.
 bool ReadSaveChapter(plat::FILE* fp, SaveHeader* out);
 
 // One file of a listing.

@@ -183,11 +183,17 @@ TEST_F(ScreenFlowRun, ASavedGameNamedWithAPathIsNotLookedForOutsideTheSaveFolder
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u);
 }
 
-// A saved copy, "ours.clt", of a game saved by chapter 13 of a guild of 8.
-void WriteSavedCopy(const quentest::ScratchDrive& drive) {
+// A saved copy, "ours.clt", of a game saved by chapter 13 of a guild of 8;
+// its game data names `played`.
+void WriteSavedCopy(const quentest::ScratchDrive& drive, std::uint8_t played = 13) {
   std::vector<std::uint8_t> copy = {2, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9};
   for (const char c : std::string("ours.svr")) copy.push_back(static_cast<std::uint8_t>(c));
   copy.insert(copy.end(), {0, 13, 0, 8});  // the name's end, chapter 13, 8 chapters a guild
+  // The game data's first fields name them too: version, turn, validity
+  // byte, chapters a guild; its chapter follows 96 bytes of settings.
+  copy.insert(copy.end(), {1, 0, 0, 0, 0, 0xFE, 8});
+  copy.insert(copy.end(), 96, 0);
+  copy.insert(copy.end(), {played, 0});
   drive.Write("ours.clt", std::string(copy.begin(), copy.end()));
 }
 
@@ -257,6 +263,21 @@ TEST_F(ScreenFlowRun, ASinglePlayerSavedGameRefusedItsChapterLeadsBackToTheSingl
   EXPECT_EQ(ChaptersClaimed(sent), std::vector<std::uint16_t>{13});
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
   EXPECT_EQ(seen["IDD_SINGLE"], 1u);
+}
+
+// A saved game whose header and game data name two chapters (a byte changed
+// by hand) is refused on the load list as damaged: told before any server
+// starts, and the list comes back.
+TEST_F(ScreenFlowRun, ASavedGameNamingTwoChaptersIsRefusedOnTheLoadList) {
+  WriteSavedCopy(drive, 12);
+  Flow(2,
+       {{"IDD_SINGLE", {{637, 97}, {0, 0, VK_ESCAPE}}},
+        {"IDD_LOAD", {{568, 358}, {700, 400}}},  // load; then cancel
+        {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
+        {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+       [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); });
+  EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
+  EXPECT_EQ(seen["IDD_LOAD"], 2u);
 }
 
 // A progress window left open goes whichever way the configuration leads.

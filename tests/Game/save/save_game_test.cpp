@@ -242,6 +242,29 @@ TEST_F(SaveFixture, DamagedOrShortSavesAreRefusedAndTheRunningGameStays) {
   EXPECT_EQ(ModelBytes(), running);
 }
 
+// A header whose chapter, or chapters a guild, the game data after it does
+// not name (a byte changed by hand) is a damaged file: refused for the load
+// list and before a load is asked for, as well as by the load itself.
+TEST_F(SaveFixture, AHeaderThatNamesAnotherChapterThanItsGameDataIsRefused) {
+  StartGame(4, 8);
+  ASSERT_TRUE(SaveOwn("eight"));
+  SaveHeader header;
+  ASSERT_TRUE(ReadSaveHeader("eight.clt", &header, true));
+  const std::string good = box.Read("eight.clt");
+  const std::size_t chapterAt = 14 + header.serverFile.size() + 1;
+  ASSERT_EQ(good[chapterAt], 8);
+  sent.clear();
+  for (const auto& [at, value] : {std::pair{chapterAt, 9}, std::pair{chapterAt + 2, 7}}) {
+    std::string changed = good;
+    changed[at] = static_cast<char>(value);
+    box.Write("changed.clt", changed);
+    EXPECT_FALSE(ReadSaveHeader("changed.clt", &header, true)) << at;
+    EXPECT_EQ(CGameLoader::ForRequest("changed.clt", LoadPlace::SaveDirectory).Request(), 3) << at;
+    EXPECT_FALSE(CGameLoader::ForRequest("changed.clt", LoadPlace::SaveDirectory).Load()) << at;
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(SaveFixture, NamesFromOtherPlayersStayInTheSaveDirectory) {
   StartGame(2);
   std::vector<std::uint8_t> request(kSavePacketSize, 0);

@@ -19,10 +19,8 @@ quen_game_run(QuickStartPlaysAnotherChaptersLastSaveAsItsChapter other_chapter_q
 quen_game_run(AGameOfAnotherChapterLoadedInPlayIsPlayedAsItsChapter other_chapter_in_play ""
   other_chapter_in_play SAVE/autosave.*,SAVE/asavebak.* other_chapter_in_play.userinfo)
 unset(quen_game_run_dir)
-# A box clicked beside, then answered by the keyboard: the click is lost, the
-# box stays over every other window and keeps the keys, and the run reaches
-# the screen after it. Quenbar.NAME plays SCRIPT.txt of e2e/saves through
-# RUNNER (of e2e/saves, or run_and_compare.cmake) and matches its CAPTURES.
+# Quenbar.NAME plays SCRIPT.txt of e2e/saves through RUNNER (of e2e/saves, or
+# run_and_compare.cmake) and matches its CAPTURES.
 set(quen_box_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves)
 function(quen_box_run name script captures runner)
   add_test(NAME Quenbar.${name}
@@ -35,8 +33,15 @@ function(quen_box_run name script captures runner)
     RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
+# A box clicked beside, then answered by the keyboard: the click is lost, the
+# box stays over every other window and keeps the keys, and the run reaches
+# the screen after it.
 quen_box_run(ConfigBoxClickedBesideAnswersReturn box_beside_config box_beside_config.png
   ${quen_fe_dir}/run_and_compare.cmake)
 quen_box_run(InvalidLoadFileClickedBesideAnswersReturn box_beside_load "" ${quen_box_dir}/run_without_server_half.cmake)
 quen_box_run(QuestionInPlayClickedBesideAnswersItsKeys box_beside_in_play box_beside_in_play.png
   ${quen_fe_dir}/run_and_compare.cmake)
+# A saved game whose server half is gone, loaded from Single Player > Saved
+# Game: told once, and back on that one load screen.
+quen_box_run(ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen without_server_half ""
+  ${quen_box_dir}/run_without_server_half.cmake)
