@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Game/rules/GAstNames.h"
 #include "hvmulti/HvMulti.h"
 #include "server/SrvCommandLine.h"
 #include "server/SrvDurableFile.h"
@@ -40,8 +39,7 @@ std::uint64_t NowMs() {
 int RunLibraryGame(SrvLog& log, const SrvOutboxBeforeLink& outbox) {
   CHvMulti multi;
   SrvNetLink link(multi, log);
-  SrvGame game(
-      outbox ? outbox(link) : link, log, [](unsigned n) { return LoadAsteroidName(n); }, GameSeed(), ServerFolder());
+  SrvGame game(outbox ? outbox(link) : link, log, SrvInstalledAsteroidNames(), GameSeed(), ServerFolder());
   game.SetScenarioFolder(ScenarioFolder());
   // Without its rules the game would start with no designs and no units:
   // the server does not join, so the host's start fails at once.

@@ -135,7 +135,7 @@ std::string EmailFolder() {
 
 bool CreateEmailGame(const std::string& folder, const std::string& game, std::uint32_t seed, SrvLog& log) {
   FileOutbox out;
-  SrvGame srv(out, log, nullptr, seed, folder);
+  SrvGame srv(out, log, SrvInstalledAsteroidNames(), seed, folder);
   if (!RulesRead(srv, log)) return false;
   // The e-mail screen leaves the player's set-up behind; without it the
   // front end's start values hold.
@@ -159,7 +159,8 @@ bool CreateEmailGame(const std::string& folder, const std::string& game, std::ui
 bool ProcessEmailTurn(const std::string& folder, const std::string& file, SrvLog& log) {
   const std::string game = GameOfFile(file);
   FileOutbox out;
-  SrvGame srv(out, log, nullptr, 0, folder);
+  // A world the turn makes anew (a restart) is named as the first was.
+  SrvGame srv(out, log, SrvInstalledAsteroidNames(), 0, folder);
   if (!RulesRead(srv, log)) return false;
   if (!srv.Load(folder + game + kServerFileExtension, kEmailGameIdentifier)) {
     log.Line("e-mail game \"%s\": its server file cannot be read", game.c_str());

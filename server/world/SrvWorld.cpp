@@ -14,6 +14,7 @@
 #include "Game/model/GWorldMath.h"
 #include "Game/model/GZone.h"
 #include "Game/model/GameWorld.h"
+#include "Game/rules/GAstNames.h"
 #include "Game/rules/GGameVar.h"
 #include "platform/core/dospath.h"
 #include "server/world/SrvCentreZone.h"
@@ -226,6 +227,10 @@ class SrvModelWorld final : public GameWorld {
 };
 
 }  // namespace
+
+SrvAsteroidNames SrvInstalledAsteroidNames() {
+  return [](unsigned n) { return LoadAsteroidName(n); };
+}
 
 SrvWorld::SrvWorld()
     : guilds(std::make_unique<CGuildList>(8)),

@@ -34,6 +34,9 @@
 
 // Gives asteroid name n (from 1), or nothing past the names file's end.
 using SrvAsteroidNames = std::function<std::optional<std::string>(unsigned n)>;
+// The names of the installation's "astnames.dat", which every kind of game
+// takes its asteroids' names from.
+SrvAsteroidNames SrvInstalledAsteroidNames();
 
 // The pool record of one asteroid as packet 550 carries it (the pool
 // belongs to the asteroid's owner).

@@ -176,24 +176,18 @@ void CVStarField::ScrollY(float angle) {
 }
 
 void CVStarField::ScrollBy(int dx, int dy) {
-  if (dx >= 1) {
-    ScrollXPos(dx);
-    const RECT strip{0, 0, dx, kHeight};
-    Paint(&strip);
-  } else if (dx < 0) {
-    ScrollXNeg(dx);
-    const RECT strip{kWidth + dx, 0, kWidth, kHeight};
-    Paint(&strip);
-  }
-  if (dy >= 1) {
-    ScrollYPos(dy);
-    const RECT strip{0, 0, kWidth, dy};
-    Paint(&strip);
-  } else if (dy < 0) {
-    ScrollYNeg(dy);
-    const RECT strip{0, kHeight + dy, kWidth, kHeight};
-    Paint(&strip);
-  }
+  // Both moves come before any painting: a strip painted between them would
+  // be carried along by the second and no longer meet the sky beside it.
+  if (dx >= 1) ScrollXPos(dx);
+  if (dx < 0) ScrollXNeg(dx);
+  if (dy >= 1) ScrollYPos(dy);
+  if (dy < 0) ScrollYNeg(dy);
+  const RECT rows = dy >= 1 ? RECT{0, 0, kWidth, dy} : RECT{0, kHeight + dy, kWidth, kHeight};
+  if (dy != 0) Paint(&rows);
+  // The side strip leaves out the rows just painted, or their stars would be doubled.
+  const LONG top = dy >= 1 ? dy : 0, bottom = dy < 0 ? kHeight + dy : kHeight;
+  const RECT side = dx >= 1 ? RECT{0, top, dx, bottom} : RECT{kWidth + dx, top, kWidth, bottom};
+  if (dx != 0 && top < bottom) Paint(&side);
 }
 
 void CVStarField::WindowFor(std::uint16_t arg, const float forward[3], RECT* out) {

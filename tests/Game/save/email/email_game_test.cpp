@@ -143,6 +143,20 @@ TEST_F(EmailGame, TwoPlayersPlayThreeTurnsThroughTurnFilesOnly) {
   EXPECT_EQ(seen, "Nine Wolves");
 }
 
+// The players' world is named from the installation's names file, as a
+// session's is.
+TEST_F(EmailGame, TheAsteroidsTakeTheirNamesFromTheInstallation) {
+  box.Write("astnames.dat", std::string("Bruntis\nZelirpith\n"));
+  ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
+  std::string first, second;
+  PlayTurn(9, 0, [&](CNetSession&) {
+    first = g_gameData->solarDB.GetAsteroid(0)->GetName();
+    second = g_gameData->solarDB.GetAsteroid(1)->GetName();
+  });
+  EXPECT_EQ(first, "Bruntis");
+  EXPECT_EQ(second, "Zelirpith");
+}
+
 TEST_F(EmailGame, AnInputFileWithoutItsHeaderOrAGameToReplayIntoIsClosed) {
   const auto write = [](const std::string& name, std::span<const std::uint8_t> bytes) {
     plat::FILE* fp = plat::fopen(EmailInputFileName(name).c_str(), "wb");

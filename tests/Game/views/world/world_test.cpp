@@ -211,6 +211,33 @@ TEST_F(StarFieldTest, AWrappingWindowDrawsNebulaeFromTheSkysStartAfterItsEnd) {
   EXPECT_EQ(sky->onFlag, 1u);
 }
 
+// A camera turned up and aside at once: the strip that came in at the side
+// lies where the rest of the sky does, so a nebula across its edge is whole.
+TEST_F(StarFieldTest, ATurnUpAndAsideKeepsTheSideStripInLineWithTheSky) {
+  sky = new CVStarField(g_ddraw, screen, 0, 0, 1);
+  const float ahead[3] = {0.f, 0.f, 1.f}, up[3] = {0.f, 1.f, 0.f};
+  plat::RECT to;
+  CVStarField::WindowFor(0, ahead, &to);
+  CSprite nebula(g_ddraw, nullptr, kNoColourKey, 128, 128, 0, 0, 0);
+  nebula.FillSurface(plat::RGB(255, 0, 0), nullptr);
+  // From 20 columns right and 10 rows down the nebula shows at columns -50
+  // to 77 and rows 100 to 227; the side strip is columns 0 to 19.
+  const CVNebulaPlacement placement{to.left - 50, to.top + 100, to.left + 78, to.top + 228, &nebula};
+  sky->placements = new CVNebulaPlacement[1]{placement};
+  sky->placementCount = 1;
+  sky->onFlag = 1;
+  sky->window = {to.left + 20, to.top + 10, to.right + 20, to.bottom + 10};
+  sky->PaintAll();
+  sky->Orient(0, ahead, up, 0);
+  ASSERT_EQ(sky->window.left, to.left);
+  for (int x : {5, 40}) {
+    EXPECT_EQ(Pixel(sky->picture, x, 100), 0xF800) << x;
+    EXPECT_EQ(Pixel(sky->picture, x, 227), 0xF800) << x;
+    EXPECT_NE(Pixel(sky->picture, x, 230), 0xF800) << x;
+  }
+  sky->placements[0].sprite = nullptr;
+}
+
 TEST_F(StarFieldTest, TheWindowFollowsTheCameraAndJumpsRepaintWhole) {
   sky = new CVStarField(g_ddraw, screen, 0, 1, 1);
   plat::RECT r;
