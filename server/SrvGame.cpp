@@ -326,6 +326,8 @@ bool SrvGame::OnChapterReports(std::uint32_t from, std::span<const std::uint8_t>
   ChapterReportsPacket asked;
   if (packet.size() >= kChapterReportsFieldsEnd)
     ChapterReportsPacket::Parse(SrvFilledTo<kChapterReportsSize>(packet), &asked);
+  SavedGameReportsPacket savedGame;
+  const bool announcesSavedGame = SavedGameReportsPacket::Parse(packet, &savedGame);
   const std::uint16_t announced = asked.chapters;
   if (announced > kChaptersAnnounced && announced <= kChaptersAnnounced + kMaxChaptersPerGuild && !m_started &&
       MaySetUp(from)) {
@@ -333,6 +335,9 @@ bool SrvGame::OnChapterReports(std::uint32_t from, std::span<const std::uint8_t>
     config.chapters = static_cast<std::uint16_t>(announced - kChaptersAnnounced);
     m_setup.SetConfig(config);
     m_log.Line("player %u announces %u chapters per guild", from, announced - kChaptersAnnounced);
+    m_hostedSave.reset();
+    if (announcesSavedGame) m_hostedSave = savedGame.identifier;
+    if (m_hostedSave) m_log.Line("player %u hosts the saved game %u", from, *m_hostedSave);
   }
   const auto p = ChapterReportsPacket{m_setup.ChaptersPerGuild()}.Build();
   m_out.Send(from, SrvPacket(p.bytes.begin(), p.bytes.end()), false);
@@ -353,6 +358,9 @@ void SrvGame::SendChapterName(std::uint32_t to, std::uint16_t chapter) {
 bool SrvGame::OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> packet) {
   ChapterClaimPacket claim;
   if (!ChapterClaimPacket::Parse(packet, &claim)) return Refuse(from, PKT_CHAPTER_CLAIM, "too short");
+  CopyClaimPacket byCopy;
+  const std::optional<std::uint32_t> copy =
+      CopyClaimPacket::Parse(packet, &byCopy) ? std::optional(byCopy.copy) : std::nullopt;
   const std::uint16_t asked = claim.chapter;
   if (asked >= kGiveUpOffset) {
     const std::uint16_t chapter = static_cast<std::uint16_t>(asked - kGiveUpOffset);
@@ -368,7 +376,9 @@ bool SrvGame::OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> p
   answer.chapter = asked;
   const bool inGame = asked < kMaxChapters && (asked & 7) < m_setup.ChaptersPerGuild();
   const bool free = inGame && (m_holder[asked] == 0 || m_holder[asked] == from);
-  const bool granted = free && (!m_started || MayTakeInPlay(from, asked));
+  // A copy naming a chapter its game lacks is no copy of this game either.
+  const bool thisGame = m_started || CopyOfThisGame(from, copy);
+  const bool granted = free && thisGame && (!m_started || MayTakeInPlay(from, asked));
   if (inGame) answer.name = ChapterName(asked);
   answer.granted = granted ? 1 : 0;
   if (granted && m_started) {
@@ -395,12 +405,29 @@ bool SrvGame::OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> p
       if (before >= 0 && before != asked) SendChapterName(p, static_cast<std::uint16_t>(before));
       SendChapterName(p, asked);
     }
+  } else if (!thisGame) {
+    m_log.Line("chapter %u refused to player %u: its copy is not of this game", asked, from);
   } else {
     m_log.Line("chapter %u refused to player %u", asked, from);
   }
-  const auto image = answer.Build();
-  m_out.Send(from, SrvPacket(image.bytes.begin(), image.bytes.end()), false);
+  if (copy) {
+    const std::uint32_t otherGame = thisGame && inGame ? 0 : CopyClaimPacket::kOtherGame;
+    const auto image = CopyClaimPacket{answer, otherGame}.Build();
+    m_out.Send(from, SrvPacket(image.bytes.begin(), image.bytes.end()), false);
+  } else {
+    const auto image = answer.Build();
+    m_out.Send(from, SrvPacket(image.bytes.begin(), image.bytes.end()), false);
+  }
   return true;
+}
+
+bool SrvGame::CopyOfThisGame(std::uint32_t from, std::optional<std::uint32_t> copy) const {
+  // The host's file is the game; only the others' copies are held to it.
+  if (from == m_host) return true;
+  // Without a copy a player of a saved game would play a new world of its
+  // own; a copy in a session of a new game plays a world nobody else has.
+  if (!m_hostedSave || !copy) return !m_hostedSave && !copy;
+  return *copy == *m_hostedSave;
 }
 
 void SrvGame::TakeClaimedName(std::uint16_t chapter, std::string name) {

@@ -123,6 +123,10 @@ class SrvGame {
   // per guild.
   bool OnChapterReports(std::uint32_t from, std::span<const std::uint8_t> p);
   bool OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> p);
+  // Before the start, a player joining a hosted saved game plays the chapter
+  // its own copy names, which the claim (3) carries the save identifier of:
+  // whether that copy is of the host's game. The host's own claim always is.
+  bool CopyOfThisGame(std::uint32_t from, std::optional<std::uint32_t> copy) const;
   // A chapter the computer plays may go to a player who joined the game in
   // play and holds none; its state follows once that player's front end is
   // done (SendStateInPlay).
@@ -286,6 +290,9 @@ class SrvGame {
   std::uint64_t m_turnStartMs = 0;
   bool m_autosave = true;
   std::uint32_t m_host = 0;
+  // The save identifier of the saved game the host announced (23): the game
+  // the others' copies must be of. Empty for a new game.
+  std::optional<std::uint32_t> m_hostedSave;
   std::map<std::uint32_t, std::uint32_t> m_refusals;
   // The saves each player had the server write: in the turn counted, and the
   // names of the files (SrvGameSave.cpp bounds both).

@@ -168,6 +168,10 @@ void CClntApp::UnwindToScreen(std::int16_t screen) {
       w.WriteAt<std::uint16_t>(10, m_chapter.id);
       g_session->Send(kAllPlayersSlot, leave.data(), leave.size());
     }
+    // A joined player that goes back leaves the session too: kept in it, it
+    // would stand in the host's waiting room as a player never ready, and
+    // could join no other session.
+    if (!m_role.host && g_session->multi) g_session->multi->CloseSession();
     if (g_session->queue) g_session->queue->ResetSequence();
     m_chapter.secondId = kNoChapterChosen;
   }

@@ -178,22 +178,32 @@ std::int16_t ClaimAutomatically(CClntApp& app, ChapterChoice& choice) {
 }
 
 // Claims the chapter a saved game was saved by, and no other: played as
-// another, its every order would be another chapter's. A chapter held by
-// another player, or a server that does not answer, is told; the player goes
-// back to choose again. Only a joined game has other players: a game of the
-// player's own server that refuses the file's chapter cannot play that file.
+// another, its every order would be another chapter's. The claim carries the
+// copy's save identifier, and the server grants it only to a copy of the
+// session's game. A chapter held by another player, a copy of another game,
+// or a server that does not answer, is told; the player goes back to choose
+// again. Only a joined game has other players: a game of the player's own
+// server that refuses the file's chapter cannot play that file.
 std::int16_t ClaimSavedGameChapter(CClntApp& app, const ChapterChoice& choice) {
-  SendClaim(choice.chapter, choice.held, "");
+  if (g_session) {
+    auto claim = CopyChapterClaimPacket(choice.chapter, choice.held, choice.saveIdentifier);
+    g_session->BroadcastUnsequenced(kAllPlayersSlot, claim.data(), claim.size());
+  }
   const auto answer = AnswerOf(PKT_CHAPTER_CLAIM);
   std::uint32_t granted = 0;
   std::uint16_t answered = 0;
+  std::uint32_t otherGame = 0;
   const ByteReader r(answer);
   if (answer.empty() || !r.ReadAt(8, answered) || !r.ReadAt(44, granted)) {
     app.ShowTextBox("FECOERR1");
     return kScreenBack;
   }
   if (granted != 0 && answered == choice.chapter) return kScreenWait;
-  app.ShowTextBox(app.Role().host ? "INVALIDF" : "FECOERR7");
+  r.ReadAt(CopyClaimPacket::kCopyAt, otherGame);
+  if (app.Role().host)
+    app.ShowTextBox("INVALIDF");
+  else
+    app.ShowTextBox(otherGame == CopyClaimPacket::kOtherGame ? "FECOERR6" : "FECOERR7");
   return kScreenBack;
 }
 

@@ -256,11 +256,16 @@ class CWaitDlg : public CFrontEndScreen {
       m_app.ShowTextBox("FEWAERR2");
       return;
     }
+    const std::uint32_t removed = p->id;
     std::array<std::uint8_t, 12> packet{};
     ByteWriter w(packet);
     w.WriteAt<std::uint16_t>(0, PKT_REMOVE_PLAYER);
-    w.WriteAt<std::uint32_t>(8, p->id);
+    w.WriteAt<std::uint32_t>(8, removed);
     g_session->multi->Send(OwnId(), HVM_ID_ALLPLAYERS, packet.data(), packet.size(), 0, 1);
+    // The removal told (29) is obeyed only by a player whose waiting room is
+    // open; the session's host takes the player out itself, wherever it is.
+    g_session->multi->Flush();
+    g_session->multi->DeletePlayer(removed);
     RefreshPlayers();
   }
 

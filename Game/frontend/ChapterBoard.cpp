@@ -71,3 +71,12 @@ std::array<std::uint8_t, 48> ChapterClaimPacket(std::uint16_t chapter, std::uint
   for (std::size_t i = 0; i < n && name[i]; ++i) packet[12 + i] = static_cast<std::uint8_t>(name[i]);
   return packet;
 }
+
+std::array<std::uint8_t, kCopyClaimSize> CopyChapterClaimPacket(std::uint16_t chapter, std::uint16_t held,
+                                                                std::uint32_t copy) {
+  std::array<std::uint8_t, kCopyClaimSize> packet{};
+  const auto claim = ChapterClaimPacket(chapter, held, "");
+  std::copy(claim.begin(), claim.end(), packet.begin());
+  plat::ByteWriter(packet).WriteAt<std::uint32_t>(CopyClaimPacket::kCopyAt, copy);
+  return packet;
+}

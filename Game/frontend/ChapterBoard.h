@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "Game/net/SessionPackets.h"
+
 constexpr std::uint16_t kChapterCount = 40;
 constexpr std::uint16_t kSlotsPerGuild = 8;
 constexpr std::uint16_t kGuildCount = 5;
@@ -53,3 +55,8 @@ class ChapterBoard {
 // Packet 3 asking for `chapter`, naming the chapter held so far; the name is
 // cut to 30 characters.
 std::array<std::uint8_t, 48> ChapterClaimPacket(std::uint16_t chapter, std::uint16_t held, std::string_view name);
+// Packet 3 asking for the chapter a saved game's copy names, with the copy's
+// save identifier (52 bytes): the server grants it only to a copy of the
+// session's game.
+std::array<std::uint8_t, kCopyClaimSize> CopyChapterClaimPacket(std::uint16_t chapter, std::uint16_t held,
+                                                                std::uint32_t copy);

@@ -27,6 +27,7 @@
 #include "Game/frontend/SetupScreens.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/PacketQueue.h"
+#include "Game/net/SessionPackets.h"
 #include "Game/save/EmailTurn.h"
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMRecords.h"
@@ -368,6 +369,7 @@ std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
     choice.chapter = header.chapter;
     choice.chaptersPerGuild = header.chaptersPerGuild;
     choice.savedGame = true;
+    choice.saveIdentifier = header.identifier;
   } else if (screen == kScreenQuickStarted) {
     choice.chapter = kNoChapterChosen;
   } else if (screen == kScreenGuildChapterHost) {
@@ -525,8 +527,16 @@ std::int16_t JoinSession(CClntApp& app) {
 }
 
 // A saved multiplayer game hosted again: the session is named after its file.
+// The server learns the game's set-up and save identifier from the file, the
+// first it hears of this host: the others' claims are held to them.
 std::int16_t HostSavedGame(CClntApp& app) {
   if (!ChooseFile(app, LOAD_SAVED_ONLY)) return kScreenSessions;
+  SaveHeader header;
+  if (!ReadPlayableSave(std::string(app.Load().directory) + app.Load().fileName, &header)) {
+    app.ForgetGameFile();
+    app.ShowTextBox("INVALIDF");
+    return kScreenSessions;
+  }
   // The session's name carries the file's; a longer one cannot be named.
   if (std::strlen(app.Load().fileName) >= sizeof app.Network().connection.sessionName) {
     app.ForgetGameFile();
@@ -544,7 +554,12 @@ std::int16_t HostSavedGame(CClntApp& app) {
     return kScreenSessions;
   }
   app.HostOpenedSession();
-  BroadcastChapters(kChapterAnnounceBase + 8);
+  if (g_session) {
+    auto image = SavedGameReportsPacket{static_cast<std::uint16_t>(kChapterAnnounceBase + header.chaptersPerGuild),
+                                        header.identifier}
+                     .Build();
+    g_session->BroadcastUnsequenced(kAllPlayersSlot, image.bytes.data(), image.bytes.size());
+  }
   app.MarkConfigFromFile(true);
   return kScreenQuickStarted;
 }

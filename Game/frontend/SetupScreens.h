@@ -41,9 +41,11 @@ struct ChapterChoice {
   // In: `chapter` is the one a saved game was saved by, and is claimed alone,
   // without a screen: the game is played as its own chapter or not at all.
   bool savedGame = false;
+  std::uint32_t saveIdentifier = 0;  // that saved game's, which the claim carries
 };
 // Asks the server whether the settings are fixed, then lets the player pick a
 // guild, a chapter and a difficulty, or, for chapter 255 and 40 and a saved
 // game's chapter, claims one without a screen. 1, 16, 17, 19, 21 (play) or
-// 100 (back: also a saved game's chapter not granted, the player told why).
+// 100 (back: also a saved game's chapter not granted, the player told why:
+// another holds it, or the copy is not of the session's game).
 std::int16_t RunGuildChapterDlg(CClntApp& app, ChapterChoice& choice);

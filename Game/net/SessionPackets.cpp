@@ -63,6 +63,17 @@ bool ChapterClaimPacket::Parse(std::span<const std::uint8_t> image, ChapterClaim
   return ParseFields<kChapterClaimSize>(image, out, kChapterClaimFields);
 }
 
+PacketImage<kCopyClaimSize> CopyClaimPacket::Build() const {
+  auto image = BuildFields<kCopyClaimSize>(PKT_CHAPTER_CLAIM, claim, kChapterClaimFields);
+  image.Put(kCopyAt, copy);
+  return image;
+}
+
+bool CopyClaimPacket::Parse(std::span<const std::uint8_t> image, CopyClaimPacket* out) {
+  if (image.size() < kCopyClaimSize || !ChapterClaimPacket::Parse(image, &out->claim)) return false;
+  return plat::ByteReader(image).ReadAt(kCopyAt, out->copy);
+}
+
 PacketImage<kPlayerNameSize> PlayerNamePacket::Build() const {
   return BuildFields<kPlayerNameSize>(PKT_PLAYER_NAME, *this, kPlayerNameFields);
 }
@@ -151,6 +162,19 @@ PacketImage<kChapterReportsSize> ChapterReportsPacket::Build() const {
 
 bool ChapterReportsPacket::Parse(std::span<const std::uint8_t> image, ChapterReportsPacket* out) {
   return ParseFields<kChapterReportsSize>(image, out, kChapterReportsFields);
+}
+
+PacketImage<kSavedGameReportsSize> SavedGameReportsPacket::Build() const {
+  PacketImage<kSavedGameReportsSize> image(PKT_CHAPTER_REPORTS);
+  image.Put(8, chapters);
+  image.Put(kChapterReportsSize, identifier);
+  return image;
+}
+
+bool SavedGameReportsPacket::Parse(std::span<const std::uint8_t> image, SavedGameReportsPacket* out) {
+  const plat::ByteReader r(image);
+  if (image.size() < kSavedGameReportsSize) return false;
+  return r.ReadAt(8, out->chapters) && r.ReadAt(kChapterReportsSize, out->identifier);
 }
 
 PacketImage<kReadySize> ReadyPacket::Build() const { return BuildFields<kReadySize>(PKT_READY, *this, kReadyFields); }

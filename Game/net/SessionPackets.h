@@ -3,11 +3,15 @@
 // exchange before and around play, built and read in one place:
 //   1    the local chapter's turn ended (16 bytes): u32 turn at 8
 //   3    a chapter claimed, given up (chapter + 100) or answered (48 bytes):
-//        u16 chapter at 8, char[32] name at 12, u32 granted at 44
+//        u16 chapter at 8, char[32] name at 12, u32 granted at 44; the claim
+//        of the chapter a saved game's copy names adds the copy's save
+//        identifier at 48, and the answer to it, at 48, 1 when that copy is
+//        not of the session's game (52 bytes)
 //   13   the player's name for its chapter (44 bytes): u16 chapter at 8,
 //        char[34] name at 10
 //   23   the chapters' reports asked for or given (12 bytes): u16 chapters
-//        per guild at 8 (from the host's front end, 100 + that number)
+//        per guild at 8 (from the host's front end, 100 + that number); the
+//        host of a saved game adds the game's save identifier at 12 (16 bytes)
 //   16   the client's status (16 bytes): u16 chapter at 8, u32 session open
 //        at 12
 //   25   a chapter's name and whether it is taken (48 bytes): u16 chapter at
@@ -36,12 +40,14 @@
 
 constexpr std::size_t kEndTurnSize = 16;
 constexpr std::size_t kChapterClaimSize = 48;
+constexpr std::size_t kCopyClaimSize = 52;
 constexpr std::size_t kPlayerNameSize = 44;
 constexpr std::size_t kStatusSize = 16;
 constexpr std::size_t kChapterNameSize = 48;
 constexpr std::size_t kRemovePlayerSize = 12;
 constexpr std::size_t kReadySize = 16;
 constexpr std::size_t kChapterReportsSize = 12;
+constexpr std::size_t kSavedGameReportsSize = 16;
 constexpr std::size_t kSaveGameSize = 272;
 constexpr std::size_t kLoadGameSize = 276;
 constexpr std::size_t kAnswerSize = 16;
@@ -62,6 +68,19 @@ struct ChapterClaimPacket {
 
   PacketImage<kChapterClaimSize> Build() const;
   static bool Parse(std::span<const std::uint8_t> image, ChapterClaimPacket* out);
+};
+
+// A claim of the chapter a saved game's copy names, or the answer to one.
+struct CopyClaimPacket {
+  static constexpr std::size_t kCopyAt = 48;
+  // The answer's `copy` when the copy is not of the session's game.
+  static constexpr std::uint32_t kOtherGame = 1;
+  ChapterClaimPacket claim;
+  std::uint32_t copy = 0;  // the claim's save identifier; the answer's kOtherGame or 0
+
+  PacketImage<kCopyClaimSize> Build() const;
+  // False also for a plain claim.
+  static bool Parse(std::span<const std::uint8_t> image, CopyClaimPacket* out);
 };
 
 struct PlayerNamePacket {
@@ -135,6 +154,16 @@ struct ChapterReportsPacket {
 
   PacketImage<kChapterReportsSize> Build() const;
   static bool Parse(std::span<const std::uint8_t> image, ChapterReportsPacket* out);
+};
+
+// The announcement of the host of a saved game.
+struct SavedGameReportsPacket {
+  std::uint16_t chapters = 0;  // 100 + the game's chapters per guild
+  std::uint32_t identifier = 0;
+
+  PacketImage<kSavedGameReportsSize> Build() const;
+  // False also for a plain 23.
+  static bool Parse(std::span<const std::uint8_t> image, SavedGameReportsPacket* out);
 };
 
 struct ReadyPacket {

@@ -3,6 +3,7 @@
 // it opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,6 +34,7 @@ class SavedGameOffered : public nettest::FakeMulti {
  public:
   explicit SavedGameOffered(std::string name) : name_(std::move(name)) {}
   int EnumSessions(HvMSessionCallback callback, void* context, std::uint32_t) override {
+    ++listings;
     HvMSession_Struct session;
     session.SetText(HvMSession_Struct::kName, HvMSession_Struct::kNameWidth, name_);
     session.SetText(HvMSession_Struct::kDescription, HvMSession_Struct::kDescriptionWidth, "s");
@@ -40,6 +42,14 @@ class SavedGameOffered : public nettest::FakeMulti {
     callback(&session, context);
     return 0;
   }
+  int CloseSession() override {
+    leftAfterListing.push_back(listings);
+    return 0;
+  }
+
+  int listings = 0;
+  // For each time the session was left, how many times it had been listed.
+  std::vector<int> leftAfterListing;
 
  private:
   std::string name_;
@@ -183,15 +193,15 @@ TEST_F(ScreenFlowRun, ASavedGameNamedWithAPathIsNotLookedForOutsideTheSaveFolder
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u);
 }
 
-// A saved copy, "ours.clt", of a game saved by chapter 13 of a guild of 8;
-// its game data names `played`.
-void WriteSavedCopy(const quentest::ScratchDrive& drive, std::uint8_t played = 13) {
+// A saved copy, "ours.clt", of the game saved as 1 by chapter 13 of a guild
+// of `perGuild`; its game data names `played`.
+void WriteSavedCopy(const quentest::ScratchDrive& drive, std::uint8_t played = 13, std::uint8_t perGuild = 8) {
   std::vector<std::uint8_t> copy = {2, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9};
   for (const char c : std::string("ours.svr")) copy.push_back(static_cast<std::uint8_t>(c));
-  copy.insert(copy.end(), {0, 13, 0, 8});  // the name's end, chapter 13, 8 chapters a guild
+  copy.insert(copy.end(), {0, 13, 0, perGuild});  // the name's end, chapter 13, chapters a guild
   // The game data's first fields name them too: version, turn, validity
   // byte, chapters a guild; its chapter follows 96 bytes of settings.
-  copy.insert(copy.end(), {1, 0, 0, 0, 0, 0xFE, 8});
+  copy.insert(copy.end(), {1, 0, 0, 0, 0, 0xFE, perGuild});
   copy.insert(copy.end(), 96, 0);
   copy.insert(copy.end(), {played, 0});
   drive.Write("ours.clt", std::string(copy.begin(), copy.end()));
@@ -205,20 +215,23 @@ nettest::FakeMulti::Message HostPacket(std::uint16_t type, std::uint16_t chapter
   return nettest::FakeMulti::Message{HVM_MSG_PACKET, p, 78};
 }
 
+// The chapters claimed, plain or by a copy (with its save identifier).
 std::vector<std::uint16_t> ChaptersClaimed(const std::vector<nettest::Sent>& sent) {
   std::vector<std::uint16_t> claimed;
   for (const auto& p : sent)
-    if (p.bytes.size() == 48 && p.bytes[0] == 3) claimed.push_back(p.bytes[8]);
+    if ((p.bytes.size() == 48 || p.bytes.size() == 52) && p.bytes[0] == 3) claimed.push_back(p.bytes[8]);
   return claimed;
 }
 
 // A saved game joined is played as the chapter this player's copy was saved
-// by: that one alone is claimed, and when another player holds it the player
-// is told so and the session list comes back.
+// by: that one alone is claimed, as the copy of its game, and when another
+// player holds it the player is told so, leaves the session and the session
+// list comes back.
 TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
   WriteSavedCopy(drive);
-  nettest::FakeMulti* library = nullptr;
+  SavedGameOffered* library = nullptr;
   std::vector<nettest::Sent> sent;
+  std::vector<int> left;
   Flow(
       9,
       {{"IDD_CREATEJOIN", {{585, 462}, {777, 290}}},  // join; then the title
@@ -236,11 +249,47 @@ TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
         g_session->multi = std::move(fake);
         app.ChooseConnection(1);
       },
-      [&] { sent = library->sent; });
+      [&] {
+        sent = library->sent;
+        left = library->leftAfterListing;
+      });
   EXPECT_EQ(ChaptersClaimed(sent), std::vector<std::uint16_t>{13});
+  const auto claim =
+      std::find_if(sent.begin(), sent.end(), [](const nettest::Sent& p) { return p.bytes.size() == 52; });
+  ASSERT_NE(claim, sent.end()) << "claimed as a copy";
+  EXPECT_EQ(claim->bytes[48], 1) << "the copy's save identifier";
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
   EXPECT_EQ(seen["IDD_CREATEJOIN"], 2u);
   EXPECT_EQ(seen["IDD_GUILDCHAPTER"], 0u) << "no screen to choose another";
+  EXPECT_EQ(std::count(left.begin(), left.end(), 1), 1) << "left before the list came back";
+}
+
+// A saved game hosted again tells the server, first, the chapters a guild of
+// its file and its save identifier, which the others' copies are held to.
+TEST_F(ScreenFlowRun, AHostedSavedGameAnnouncesItsFilesChaptersAndIdentifier) {
+  WriteSavedCopy(drive, 13, 6);
+  nettest::FakeMulti* library = nullptr;
+  std::vector<nettest::Sent> sent;
+  Flow(
+      9,
+      {{"IDD_CREATEJOIN", {{211, 495}, {777, 290}}},  // load a game; then the title
+       {"IDD_LOAD", {{568, 358}}},
+       {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
+       {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+      [&](CClntApp& app) {
+        auto fake = std::make_unique<nettest::FakeMulti>();
+        library = fake.get();
+        library->inbox = {HostPacket(53, 0), HostPacket(24, 0), HostPacket(3, 13)};
+        g_session->multi = std::move(fake);
+        app.ChooseConnection(1);
+      },
+      [&] { sent = library->sent; });
+  ASSERT_FALSE(sent.empty());
+  const std::vector<std::uint8_t>& first = sent.front().bytes;
+  ASSERT_EQ(first.size(), 16u);
+  EXPECT_EQ(first[0], 23);
+  EXPECT_EQ(first[8], 106);
+  EXPECT_EQ(first[12], 1);
 }
 
 // A single-player saved game whose chapter the local server refuses is told,

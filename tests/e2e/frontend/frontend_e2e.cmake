@@ -305,6 +305,19 @@ quen_two_players_run(TwoPlayersChatTradeAndVote in_play ${quen_mp_in_play})
 # joins it: each takes back its own chapter, its copy loads with the host's
 # load, and the server takes the orders given in it.
 quen_two_players_run(TwoPlayersTakeTheirOwnChaptersBackInTheirSavedGame ownchapters "")
+# Each player saves a single-player game of its own under one name; the host
+# hosts its game again and the other player joins with its copy of the other
+# game: it is told the saved game can not be found and leaves the session, and
+# the host, alone, starts the game and plays a turn.
+quen_two_players_run(TwoPlayersAJoinedCopyOfAnotherGameIsToldAndLeaves othergame
+  og_join_told.png,og_join_refused.png,og_host_alone.png "joined the session")
+# Nobody who left the room holds up its Start: a player on its chapter screen
+# removed by the host is out of the session, and the host starts and saves the
+# game alone; hosted again, a player with the host's save folder, whose copy
+# names the host's chapter, is refused, leaves the session, and the host starts
+# the game alone and plays a turn.
+quen_two_players_run(TwoPlayersRemovedOrRefusedHoldUpNoStart leavers
+  lv_join_choosing.png,lv_host_removed.png,lv_join_told.png,lv_join_refused.png,lv_host_alone.png "granted to player")
 # Two players saving and loading together: the host's save, made once the
 # other player has ended its turn, copied by the other player (whose screen
 # comes back from it), the host's load agreed to and loaded by both, a turn

@@ -19,7 +19,9 @@
 # once the first has met its scripts, each with the saves the first left it:
 # those scripts hold every step, and the joining player comes once the host's
 # server has granted the host a chapter. NAME.log is matched against the
-# second game's log, and neither server may refuse a packet.
+# second game's log, and neither server may refuse a packet. With
+# NAME_join2_shared.txt in place of NAME_join2.txt, the second game's joining
+# player saves into the host's folder, as a second player of one installation.
 # Usage: run_two_players_game.sh QUENBAR WORKDIR USERINFO NAME GOLDEN CAPTURES [JOIN_AFTER]
 set -u
 quenbar=$1 workdir=$2 userinfo=$3 name=$4 golden=$5 captures=${6:-} join_after=${7:-}
@@ -51,15 +53,17 @@ set -- $captures
 IFS=$old_ifs
 rm -f "$@"
 failed=
-# play_pair HOST_SCRIPT JOIN_SCRIPT JOIN_AFTER: one game of the two; sets
-# `failed` when it went wrong.
+# play_pair HOST_SCRIPT JOIN_SCRIPT JOIN_AFTER [JOIN_CONFIG_DIR]: one game of
+# the two; sets `failed` when it went wrong.
 play_pair() {
-  run_pair "$1" "$2" 240 "$logs/config" "$3"
+  run_pair "$1" "$2" 240 "${4-$logs/config}" "$3"
   pair_ended || failed="a player did not meet its script"
   if grep -q "refused packet" SAVE/QuenSrvr.log; then failed="the server refused a packet"; fi
 }
 play_pair "$logs/host.txt" "$logs/join.txt" "$join_after"
-if [ -z "$failed" ] && [ -f "$here/${name}_host2.txt" ]; then
+if [ -z "$failed" ] && [ -f "$here/${name}_join2_shared.txt" ]; then
+  play_pair "$here/${name}_host2.txt" "$here/${name}_join2_shared.txt" "granted to player" ""
+elif [ -z "$failed" ] && [ -f "$here/${name}_host2.txt" ]; then
   play_pair "$here/${name}_host2.txt" "$here/${name}_join2.txt" "granted to player"
 fi
 while IFS= read -r pattern; do
