@@ -179,7 +179,7 @@ void MakeRestartedViews(CClntApp& app) {
 // were there before.
 bool ReplacesTheGame(UINT message) {
   return message == WM_APP_RESTART || message == WM_APP_RESTART_VIEWS || message == WM_APP_LOAD_REPLY ||
-         message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA;
+         message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA || message == WM_APP_SENT_AWAY;
 }
 
 LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -391,6 +391,12 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       if (loaded) app.ForgetGameFile();
       return 0;
     }
+    case WM_APP_SENT_AWAY:
+      // The server no longer gives this player a chapter: nothing played here
+      // would count.
+      app.ShowTextBox("LDCOPYCH");
+      app.LeaveGame();
+      return 0;
     case WM_APP_RESTART: {
       app.PausePlay();
       SuspendScreenFlush(1);
@@ -633,7 +639,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     default:
       if ((message >= WM_APP_SWITCH_VIEW && message <= WM_APP_TURN_RESULTS) ||
-          (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY)) {
+          (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY) || message == WM_APP_SENT_AWAY) {
         if (ReplacesTheGame(message) && app.InsideAnotherCall()) {
           app.KeepForLater(message, wParam, lParam);
           return 0;
