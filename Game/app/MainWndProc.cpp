@@ -461,10 +461,10 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       SuspendScreenFlush(0);
       CloseProgress();
       app.SetBusy(false);
-      if (outcome)
-        app.RequestFullRedraw();
-      else if (outcome.end != SaveOutcome::End::Cancelled)
-        TellFailedSave(app, outcome);
+      // Another player's save may have asked whether to write over the file:
+      // kept or not, the screen is drawn again without the question.
+      if (outcome || requested) app.RequestFullRedraw();
+      if (!outcome && outcome.end != SaveOutcome::End::Cancelled) TellFailedSave(app, outcome);
       return 0;
     }
     case WM_APP_AUTOSAVE:
