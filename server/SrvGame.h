@@ -191,8 +191,15 @@ class SrvGame {
   // The others' copies load with the loader's game and name their chapter in
   // their first name after it (13): a player whose copy was saved by another
   // chapter than the one it holds is seated there, when that one is free and
-  // the game has it. Whether the player holds `chapter` now.
-  bool TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter);
+  // the game has it. Its client plays that chapter from then on, so a player
+  // whose copy names one it cannot have is sent away (SendAwayAfterLoad).
+  enum class SeatAfterLoad { NotAwaited, Seated, SentAway };
+  SeatAfterLoad TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter);
+  // The player is told it leaves the game (29, its own identifier), and the
+  // chapter it held is computer-held from then on, while the others play on.
+  // Its client leaves the session in turn; until then it stays a member
+  // holding no chapter.
+  void SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, bool inGame);
   // A player's load (11) or restart (27) request is put to every other
   // player who has the game; their answers (12, 28) are gathered into the
   // requester's.

@@ -277,16 +277,36 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   return true;
 }
 
-bool SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter) {
+SrvGame::SeatAfterLoad SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter) {
   const auto waiting = std::find(m_seatAfterLoad.begin(), m_seatAfterLoad.end(), player);
-  if (waiting == m_seatAfterLoad.end()) return false;
+  if (waiting == m_seatAfterLoad.end()) return SeatAfterLoad::NotAwaited;
   m_seatAfterLoad.erase(waiting);
   const std::int32_t held = HeldChapter(player);
-  if (held < 0 || chapter >= kMaxChapters || m_holder[chapter] != 0 ||
-      (chapter % kMaxChaptersPerGuild) >= m_setup.ChaptersPerGuild())
-    return false;
+  if (held < 0) return SeatAfterLoad::NotAwaited;
+  const bool inGame = chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < m_setup.ChaptersPerGuild();
+  if (inGame && m_holder[chapter] == player) return SeatAfterLoad::Seated;
+  if (!inGame || m_holder[chapter] != 0) {
+    SendAwayAfterLoad(player, static_cast<std::uint16_t>(held), chapter, inGame);
+    return SeatAfterLoad::SentAway;
+  }
   SeatPlayer(player, static_cast<std::uint16_t>(held), chapter);
-  return true;
+  return SeatAfterLoad::Seated;
+}
+
+void SrvGame::SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, bool inGame) {
+  m_log.Line(
+      "player %u's copy of the loaded game plays chapter %u, %s: the player leaves the game; chapter %u is "
+      "computer-held from now on",
+      player, copy, inGame ? "another player's" : "one the game lacks", held);
+  const auto removal = RemovePlayerPacket{player}.Build();
+  m_out.Send(player, SrvPacket(removal.bytes.begin(), removal.bytes.end()), true);
+  m_holder[held] = 0;
+  m_heldChat[held].clear();
+  SendPlayerId(held);
+  // The loaded turn may have waited for that chapter alone.
+  for (std::uint16_t c = 0; c < kMaxChapters; ++c)
+    if (m_holder[c] != 0 && !m_turnDone[c]) return;
+  ResolveTurn();
 }
 
 void SrvGame::SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t played) {

@@ -25,4 +25,6 @@ enum AppMessage : plat::UINT {
   WM_APP_RESTART = 0x911,
   WM_APP_RESTART_VIEWS = 0x912,
   WM_APP_RESTART_REPLY = 0x913,
+  // Past the dialogs' own message (0x914).
+  WM_APP_SENT_AWAY = 0x915,
 };

@@ -181,7 +181,7 @@ void MakeRestartedViews(CClntApp& app) {
 // were there before.
 bool ReplacesTheGame(UINT message) {
   return message == WM_APP_RESTART || message == WM_APP_RESTART_VIEWS || message == WM_APP_LOAD_REPLY ||
-         message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA;
+         message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA || message == WM_APP_SENT_AWAY;
 }
 
 LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -396,6 +396,12 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       if (loaded) app.ForgetGameFile();
       return 0;
     }
+    case WM_APP_SENT_AWAY:
+      // The server no longer gives this player a chapter: nothing played here
+      // would count.
+      app.ShowTextBox("LDCOPYCH");
+      app.LeaveGame();
+      return 0;
     case WM_APP_RESTART: {
       app.PausePlay();
       SuspendScreenFlush(1);
@@ -460,10 +466,10 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       SuspendScreenFlush(0);
       CloseProgress();
       app.SetBusy(false);
-      if (outcome)
-        app.RequestFullRedraw();
-      else if (outcome.end != SaveOutcome::End::Cancelled)
-        TellFailedSave(app, outcome);
+      // Another player's save may have asked whether to write over the file:
+      // kept or not, the screen is drawn again without the question.
+      if (outcome || requested) app.RequestFullRedraw();
+      if (!outcome && outcome.end != SaveOutcome::End::Cancelled) TellFailedSave(app, outcome);
       return 0;
     }
     case WM_APP_AUTOSAVE:
@@ -638,7 +644,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     default:
       if ((message >= WM_APP_SWITCH_VIEW && message <= WM_APP_TURN_RESULTS) ||
-          (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY)) {
+          (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY) || message == WM_APP_SENT_AWAY) {
         if (ReplacesTheGame(message) && app.InsideAnotherCall()) {
           app.KeepForLater(message, wParam, lParam);
           return 0;

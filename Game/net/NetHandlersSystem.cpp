@@ -17,6 +17,7 @@
 #include "Game/net/NetHandlers.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/SessionPackets.h"
+#include "hvmulti/HvMulti.h"
 #include "hvmulti/HvPlayerList.h"
 #include "platform/core/clock.h"
 
@@ -198,6 +199,17 @@ bool TurnLamps(const PacketContext& p) {
   return true;
 }
 
+// The server sends a player away from the game it plays (its copy of a
+// loaded game is of a chapter it cannot have there): the player is told and
+// leaves. Only the server's word counts; another player's would be a removal
+// from a waiting room long left.
+bool SentAway(const PacketContext& p) {
+  if (p.session == nullptr || !p.session->multi || p.from != p.session->multi->GetServerId() ||
+      p.U32(8) != p.session->player.id)
+    return Refuse(p, "Removal not of this player by the server");
+  return Post(p, WM_NET_SENT_AWAY);
+}
+
 bool Ready(const PacketContext& p) {
   if (p.session != nullptr && p.session->players) p.session->players->TogglePlayerFlagByID(p.from, 1);
   return true;
@@ -291,6 +303,7 @@ constexpr HandlerEntry kHandlers[] = {
     {PKT_KEEPALIVE_REQUEST, 8, false, KeepAlive},
     {PKT_RESTART_REQUEST, 10, false, RestartQuestion},
     {PKT_RESTART_ANSWER, 12, false, PostWord<WM_NET_RESTART_REPLY>},
+    {PKT_REMOVE_PLAYER, 12, true, SentAway},
     {PKT_TURN_LAMPS, 8, false, TurnLamps},
     {PKT_READY, 8, false, Ready},
     {PKT_CONFIG_EXCHANGE, 8, false, ConfigExchange},

@@ -31,6 +31,11 @@ struct SrvLoadedChapter : SrvGameCase<77>, testing::WithParamInterface<std::uint
     const auto replies = out.Of(player, PKT_LOAD_REPLY);
     return !replies.empty() && ReadU32(replies.back(), 8) == 1;
   }
+  // The player was told that it leaves the game.
+  bool SentAway(std::uint32_t player) const {
+    const auto removals = out.Of(player, PKT_REMOVE_PLAYER);
+    return removals.size() == 1 && ReadU32(removals[0], 8) == player;
+  }
 };
 
 }  // namespace
@@ -81,7 +86,8 @@ TEST_F(SrvLoadedChapter, NoLoadGivesAChapterAnotherHoldsOrTheGameLacks) {
 }
 
 // The others' copies load with the loader's game: each player takes the
-// chapter its copy names, once, when no other player holds it.
+// chapter its copy names, once, when no other player holds it; a copy of the
+// loader's chapter sends its player away.
 TEST_F(SrvLoadedChapter, TheOthersTakeTheChaptersTheirCopiesName) {
   SaveAs(0);
   SrvGame loader(out, log, nullptr, 5, Folder());
@@ -91,8 +97,34 @@ TEST_F(SrvLoadedChapter, TheOthersTakeTheChaptersTheirCopiesName) {
   EXPECT_EQ(loader.Holder(13), 9u);
   EXPECT_EQ(loader.Holder(8), 0u);
   EXPECT_FALSE(loader.Receive(9, Named(8))) << "once a load";
+  EXPECT_FALSE(SentAway(9));
   ASSERT_TRUE(loader.Receive(7, Load(0)));
   EXPECT_FALSE(loader.Receive(9, Named(0))) << "the loader's";
   EXPECT_EQ(loader.Holder(0), 7u);
-  EXPECT_EQ(loader.Holder(13), 9u);
+  EXPECT_EQ(loader.Holder(13), 0u);
+  EXPECT_TRUE(SentAway(9));
 }
+
+// A copy that names a third player's chapter (16), or one the loaded game
+// lacks: its player is told and leaves the game, and the turn the others
+// have ended goes on without it.
+struct SrvLoadedCopy : SrvLoadedChapter {};
+
+TEST_P(SrvLoadedCopy, APlayerWhoseCopyNamesAChapterItCannotHaveLeavesTheGame) {
+  const std::uint16_t copy = GetParam();
+  SaveAs(0);
+  SrvGame loader(out, log, nullptr, 5, Folder());
+  StartTestGame(loader, {{7, 0}, {9, 8}, {11, 16}}, kPerGuild);
+  ASSERT_TRUE(loader.Receive(7, Load(0)));
+  ASSERT_TRUE(loader.Receive(11, Named(16)));
+  const std::uint32_t turn = loader.World().turn;
+  for (const std::uint32_t player : {7u, 11u}) ASSERT_TRUE(loader.Receive(player, Pkt<16>(PKT_END_TURN).U32(8, turn)));
+  loader.Receive(9, Named(copy));
+  EXPECT_TRUE(SentAway(9));
+  EXPECT_FALSE(SentAway(11));
+  EXPECT_EQ(loader.Holder(8), 0u) << "computer-held";
+  EXPECT_EQ(loader.Holder(16), 11u);
+  EXPECT_EQ(loader.World().turn, turn + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, SrvLoadedCopy, testing::Values(16, kPerGuild));

@@ -15,6 +15,8 @@
 # With JOIN_AFTER, a pattern, the joining player comes into a game already
 # in play once the server's log has a matching line; NAME_host.txt and
 # NAME_join.txt then hold every step, the front end's included.
+# With SHARED_SAVES=1 in the environment, the joining player saves into the
+# host's folder, as two players sharing one.
 # With NAME_host2.txt and NAME_join2.txt, the two come back for a second game
 # once the first has met its scripts, each with the saves the first left it:
 # those scripts hold every step, and the joining player comes once the host's
@@ -38,6 +40,8 @@ mkdir "$logs/config" SAVEJOIN || exit 1
 sed 's/QUENBAR\\\\SAVE\\\\/QUENBAR\\\\SAVEJOIN\\\\/' "$QUENBAR_CONFIG_DIR/registry.reg" >"$logs/config/registry.reg" || exit 1
 grep -q SAVEJOIN "$logs/config/registry.reg" || exit 1
 cp "$userinfo" UserInfo.dat || exit 1
+join_config=$logs/config
+[ "${SHARED_SAVES:-}" = 1 ] && join_config=
 if [ -n "$join_after" ]; then
   cp "$here/${name}_host.txt" "$logs/host.txt" || exit 1
   cp "$here/${name}_join.txt" "$logs/join.txt" || exit 1
@@ -56,7 +60,7 @@ failed=
 # play_pair HOST_SCRIPT JOIN_SCRIPT JOIN_AFTER [JOIN_CONFIG_DIR]: one game of
 # the two; sets `failed` when it went wrong.
 play_pair() {
-  run_pair "$1" "$2" 240 "${4-$logs/config}" "$3"
+  run_pair "$1" "$2" 240 "${4-$join_config}" "$3"
   pair_ended || failed="a player did not meet its script"
   if grep -q "refused packet" SAVE/QuenSrvr.log; then failed="the server refused a packet"; fi
 }

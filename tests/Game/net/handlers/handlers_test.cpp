@@ -502,3 +502,22 @@ TEST_F(Handlers, TheServerLeavingIsALostConnectionUntilTheGameIsOver) {
   play(true);
   EXPECT_EQ(boxes(), 1);
 }
+
+// The server's removal of this player (29) sends it away from the game; one
+// from another player, or naming another, sends nobody away.
+TEST_F(Handlers, OnlyTheServerSendsThisPlayerAway) {
+  constexpr std::uint32_t kServer = 2, kSelf = 5, kPeer = 3;
+  auto owned = std::make_unique<nettest::FakeMulti>();
+  nettest::FakeMulti& multi = *owned;
+  multi.serverId = kServer;
+  CNetSession session(std::move(owned));
+  session.player.id = kSelf;
+  session.StartReceiving();
+  auto removal = [](std::uint32_t player) { return Packet(PKT_REMOVE_PLAYER, 12).Put(8, player).bytes; };
+  multi.inbox.push_back({HVM_MSG_PACKET, removal(kSelf), kPeer});
+  multi.inbox.push_back({HVM_MSG_PACKET, removal(kPeer), kServer});
+  multi.inbox.push_back({HVM_MSG_PACKET, removal(kSelf), kServer});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(DispatchPacket(session), 1u);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].msg, WM_NET_SENT_AWAY);
+}
