@@ -376,7 +376,6 @@ bool SrvGame::OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> p
   answer.chapter = asked;
   const bool inGame = asked < kMaxChapters && (asked & 7) < m_setup.ChaptersPerGuild();
   const bool free = inGame && (m_holder[asked] == 0 || m_holder[asked] == from);
-  // A copy naming a chapter its game lacks is no copy of this game either.
   const bool thisGame = m_started || CopyOfThisGame(from, copy);
   const bool granted = free && thisGame && (!m_started || MayTakeInPlay(from, asked));
   if (inGame) answer.name = ChapterName(asked);
@@ -411,6 +410,7 @@ bool SrvGame::OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> p
     m_log.Line("chapter %u refused to player %u", asked, from);
   }
   if (copy) {
+    // A copy naming a chapter its game lacks is no copy of this game either.
     const std::uint32_t otherGame = thisGame && inGame ? 0 : CopyClaimPacket::kOtherGame;
     const auto image = CopyClaimPacket{answer, otherGame}.Build();
     m_out.Send(from, SrvPacket(image.bytes.begin(), image.bytes.end()), false);

@@ -37,10 +37,10 @@ struct SrvSavedGameClaims : SrvGameCase<5> {
 
 }  // namespace
 
-// A copy of another game, or a claim without a copy, is refused and the
-// player told that its copy is not this game's; a copy of the game naming a
-// chapter the host holds is refused as taken, and one naming a free chapter
-// is granted.
+// A copy of another game, or a claim without a copy, is refused, and so is
+// a copy naming a chapter the game lacks, the player told that its copy is
+// not this game's; a copy of the game naming a chapter the host holds is
+// refused as taken, and one naming a free chapter is granted.
 TEST_F(SrvSavedGameClaims, OnlyACopyOfTheHostsGameIsGrantedTheChapterItNames) {
   ASSERT_TRUE(game.Receive(8, CopyClaim(13, kHostsGame + 1)));
   EXPECT_EQ(game.Holder(13), 0u);
@@ -49,6 +49,9 @@ TEST_F(SrvSavedGameClaims, OnlyACopyOfTheHostsGameIsGrantedTheChapterItNames) {
 
   ASSERT_TRUE(game.Receive(8, Pkt<kChapterClaimSize>(PKT_CHAPTER_CLAIM).U16(8, 13)));
   EXPECT_EQ(game.Holder(13), 0u) << "a player without a copy";
+
+  ASSERT_TRUE(game.Receive(8, CopyClaim(kPerGuild, kHostsGame)));
+  EXPECT_EQ(Answer().copy, CopyClaimPacket::kOtherGame) << "a chapter the game lacks";
 
   ASSERT_TRUE(game.Receive(8, CopyClaim(0, kHostsGame)));
   EXPECT_EQ(Answer().claim.granted, 0u);
