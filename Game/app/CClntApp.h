@@ -141,6 +141,8 @@ class CClntApp : public CClntBase {
   // Ends the running game for the front end (the main loop tears it down
   // when it next comes round); the next game's turns start afresh.
   void LeaveGame();
+  // A player leaving a game the others go on with: the server makes its chapter computer-held.
+  void TellOthersOfLeaving();
   // The application's part of a saved game, after the game data: 1, or 0
   // without a current view (nothing written).
   int SaveState(plat::FILE* file);

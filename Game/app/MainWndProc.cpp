@@ -389,11 +389,19 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.ResumePlay();
       SuspendScreenFlush(0);
       app.RequestFullRedraw();
-      // A copy the others loaded that this player cannot: the game stays as
-      // it was, and the player is told rather than left silently out of step;
-      // one who joined the saved game has none and goes back to the front end.
-      if (!loaded) LoadFailure(app, "INVALIDF");
-      if (loaded) app.ForgetGameFile();
+      // A copy the others loaded that this player cannot read: the server
+      // plays the loaded game, so the old one would be out of step with it.
+      // The player is told and leaves; one who joined the saved game has
+      // none yet and goes back to the front end.
+      if (loaded) {
+        app.ForgetGameFile();
+      } else if (GameExists()) {
+        app.ShowTextBox("INVALIDF");
+        app.TellOthersOfLeaving();
+        app.LeaveGame();
+      } else {
+        LoadFailure(app, "INVALIDF");
+      }
       return 0;
     }
     case WM_APP_SENT_AWAY:

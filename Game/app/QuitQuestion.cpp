@@ -40,14 +40,8 @@ void ConfirmQuit(std::uint32_t toDesktop, HWND parent) {
   {
     CYesNoDlg box(g_ddraw, parent, app.m_instance, question.c_str(), static_cast<std::uint32_t>(LocalGuild()), &answer);
   }
-  if (!app.Role().singlePlayer && !app.Role().host && answer == 1 && g_session) {
-    std::array<std::uint8_t, 12> quit{};
-    ByteWriter w(quit);
-    w.WriteAt<std::uint16_t>(0, PKT_QUIT);
-    w.WriteAt<std::uint16_t>(8, LocalChapterId(kNoChapterChosen));
-    g_session->Send(kAllPlayersSlot, quit.data(), quit.size());
-  }
   if (answer != 1) return;
+  app.TellOthersOfLeaving();
   if (toDesktop) {
     app.QuitToDesktop();
     const bool killSwitch = g_instData.GetKillServerOnExit() != 0;
@@ -56,6 +50,16 @@ void ConfirmQuit(std::uint32_t toDesktop, HWND parent) {
   } else {
     app.LeaveGame();
   }
+}
+
+void CClntApp::TellOthersOfLeaving() {
+  // The host's leave ends the session, which tells everyone itself.
+  if (Role().singlePlayer || Role().host || !g_session) return;
+  std::array<std::uint8_t, 12> quit{};
+  ByteWriter w(quit);
+  w.WriteAt<std::uint16_t>(0, PKT_QUIT);
+  w.WriteAt<std::uint16_t>(8, LocalChapterId(kNoChapterChosen));
+  g_session->Send(kAllPlayersSlot, quit.data(), quit.size());
 }
 
 void CClntApp::LeaveGame() {

@@ -60,7 +60,7 @@ bool WritePacketHeader(std::span<std::uint8_t> packet, const PacketHeader& heade
   X(PKT_KEEPALIVE_REQUEST, 26)   /* in */                                                                    \
   X(PKT_RESTART_REQUEST, 27)     /* both */                                                                  \
   X(PKT_RESTART_ANSWER, 28)      /* both */                                                                  \
-  X(PKT_REMOVE_PLAYER, 29)       /* waiting room: the initiator removes a player */                          \
+  X(PKT_REMOVE_PLAYER, 29)       /* room: the initiator removes a player; play: the server sends one away */ \
   X(PKT_TURN_LAMPS, 31)          /* in */                                                                    \
   X(PKT_READY, 32)               /* both */                                                                  \
   X(PKT_KEEPALIVE, 33)           /* out */                                                                   \

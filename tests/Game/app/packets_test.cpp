@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/app/AppMessages.h"
 #include "Game/app/CClntApp.h"
 #include "Game/app/SettingsFile.h"
 #include "Game/base/GInstData.h"
@@ -121,6 +122,24 @@ TEST_F(Packets, QuitQuestionWordingsAndThePacketsOfEachAnswer) {
   EXPECT_FALSE(app.Running());
   EXPECT_FALSE(app.QuitRequested());
   EXPECT_EQ(marker, -1);
+}
+
+// A copy of another player's load that this player cannot read: the server
+// plays the loaded game, so the player is told and leaves the old one.
+TEST_F(Packets, AnotherPlayersLoadWithoutThisPlayersCopyIsToldAndLeft) {
+  CClntApp& app = Start();
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  std::array<std::uint8_t, kLoadPacketSize> load{7};
+  std::snprintf(reinterpret_cast<char*>(load.data()) + 8, kSavePacketNameSize, "%s", "gone.svr");
+  g_session->AgreeLoad(0);
+  ASSERT_TRUE(g_session->KeepAgreedLoad(load));
+  sent.clear();
+  backend->PressKey(VK_RETURN, 10);  // the box's OK
+  SendMessage(g_mainWnd, WM_APP_LOAD_DATA, 0, 0);
+  EXPECT_TRUE(backend->ScriptDone());
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(rules_test::Word(sent[0], 0), 20u);
+  EXPECT_FALSE(app.Running());
 }
 
 TEST_F(Packets, TheHandlersReachTheApplicationThroughTheProgramsLinks) {

@@ -325,12 +325,13 @@ quen_two_players_run(TwoPlayersRemovedOrRefusedHoldUpNoStart leavers
 # without it.
 quen_two_players_run(TwoPlayersSaveLoadAndOneLeaves together
   tg_host_options.png,tg_host_save.png,tg_host_saved.png,tg_host_load.png,tg_host_next_turn.png,tg_host_left.png,tg_host_after_leave.png,tg_join_saved.png,tg_join_question.png,tg_join_next_turn.png,tg_join_quit.png)
-# Two players sharing one save folder: the other player keeps the host's copy
-# of the host's save rather than write its own over it, and so its copy of
-# the host's load is of the host's chapter. It is told that it leaves the
-# game and goes back to the main menu; the host's End Turn plays the turn.
+# Two players sharing one save folder: the host saves the game it plays
+# alone, and the other player, joining it in play, has the host's file for
+# its copy, so its copy of the host's load is of the host's chapter. It is
+# told that it leaves the game and goes back to the main menu; the host's End
+# Turn plays the turn.
 quen_two_players_run(TwoPlayersSharingSavesOneLeavesAtTheLoad seat
-  sc_join_kept.png,sc_join_sent_away.png,sc_host_next_turn.png)
+  sc_join_sent_away.png,sc_host_next_turn.png "save of turn 0 to")
 set_property(TEST Quenbar.TwoPlayersSharingSavesOneLeavesAtTheLoad APPEND PROPERTY ENVIRONMENT SHARED_SAVES=1)
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
