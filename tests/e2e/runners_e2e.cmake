@@ -26,7 +26,7 @@ add_test(NAME Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn
     ${quen_fe_dir}/UserInfo.dat)
 set_tests_properties(Quenbar.RunnerJudgesTheExitCodeOfAGameRun Quenbar.RunnerJudgesTheExitCodeOfARunToldToQuit
   Quenbar.RunnerJudgesTheExitCodesOfTwoPlayers Quenbar.RunnerJudgesTheExitCodeWithoutAReplay
-  Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn PROPERTIES TIMEOUT 150 RUN_SERIAL TRUE
+  Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7;QUEN_WRAPPED_PROGRAM=$<TARGET_FILE:quenbar>")
 unset(quen_program)
 unset(quen_judge)

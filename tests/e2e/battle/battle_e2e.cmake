@@ -45,7 +45,6 @@ set_tests_properties(Quenbar.SpaceBattleReviewedAndReplayed Quenbar.SpaceBattleR
   Quenbar.SpaceBattleWithoutItsReplayFile Quenbar.SpaceBattleReviewStaysComplete PROPERTIES
   TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # An Emerald Combine ship built with a mind weapon, armed from its menu and
 # sent to another guild's home, where its hits stun ships: the notices and

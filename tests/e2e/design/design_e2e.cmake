@@ -41,5 +41,4 @@ add_test(NAME Quenbar.DesignChamberLateGame
     -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lategame/run_late_game.cmake)
 set_tests_properties(Quenbar.DesignChamberLateGame PROPERTIES TIMEOUT 200
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")

@@ -23,7 +23,6 @@ function(quen_frontend_run name script captures)
       -P ${quen_fe_dir}/run_and_compare.cmake)
   set_tests_properties(Quenbar.FrontEnd${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
-    RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 quen_frontend_run(ScreensAndWaysBack screens.txt
@@ -47,7 +46,6 @@ add_test(NAME Quenbar.FrontEndTwoPlayersMeetAndStartAGame
     ${quen_fe_dir}/UserInfo.dat)
 set_tests_properties(Quenbar.FrontEndTwoPlayersMeetAndStartAGame PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # An e-mail game created, one chapter's turn played from its input file into
 # its turn file, and that turn processed by the host.
@@ -56,7 +54,6 @@ add_test(NAME Quenbar.FrontEndEmailTurnPlayedAndProcessed
     ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${quen_fe_dir}/UserInfo.dat)
 set_tests_properties(Quenbar.FrontEndEmailTurnPlayedAndProcessed PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Two players' e-mail game over two turns, the host processing between them:
 # the research allocation of the first turn kept into the second, the turn
@@ -66,7 +63,6 @@ add_test(NAME Quenbar.EmailGameTurns
     ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
 set_tests_properties(Quenbar.EmailGameTurns PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Full screen on desktops larger than the screen, under Xvfb with no window
 # manager: the picture fills the display and clicks land where it is drawn.
@@ -80,7 +76,7 @@ foreach(size 1024x768 1920x1080)
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen/run_fullscreen.sh $<TARGET_FILE:quenbar>
       ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${quen_fe_dir}/UserInfo.dat ${w} ${h} 4)
   set_tests_properties(Quenbar.FullScreenOn${size}Display PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config" RUN_SERIAL TRUE)
+    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config")
 endforeach()
 # Into the game screen of a new single-player game against the real server
 # (its world fixed by the seed): frame, goto bar, control panel, a tooltip,
@@ -115,7 +111,6 @@ function(quen_game_run name script captures log leaves)
       -P ${quen_fe_dir}/run_and_compare.cmake)
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-    RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 quen_game_run(GameScreenPlaysATurn game_screen
@@ -234,7 +229,6 @@ set_tests_properties(Quenbar.FrontEndQuickStartIntoAGame Quenbar.FrontEndQuickSt
   Quenbar.FrontEndScenarioListedAndLoaded Quenbar.FrontEndQuickStartGoesBackToTheLastSave
   Quenbar.FrontEndQuickStartOverADamagedSave PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # The data panel in the game screen: the home asteroid picked in the goto bar
 # shows its read-out (the minimal view shows what the goto bar picks).
@@ -287,7 +281,6 @@ function(quen_two_players_run name script captures)
       ${quen_game_dir}/UserInfo.dat ${script} ${quen_mp_dir}/golden ${captures} ${ARGN})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-    RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 # Two players in a started game on this machine, each with its own save
@@ -413,7 +406,6 @@ add_test(NAME Quenbar.SolarPositionsAgreeWithTheServer
     -P ${quen_game_dir}/run_solar_positions.cmake)
 set_tests_properties(Quenbar.SolarPositionsAgreeWithTheServer PROPERTIES TIMEOUT 200
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 include(${CMAKE_CURRENT_LIST_DIR}/../terrain/terrain_e2e.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/e2e/battle/battle_e2e.cmake)

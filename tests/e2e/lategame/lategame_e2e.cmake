@@ -14,5 +14,4 @@ add_test(NAME Quenbar.LateGameScreens
     -P ${quen_late_dir}/run_late_game.cmake)
 set_tests_properties(Quenbar.LateGameScreens PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  RUN_SERIAL TRUE
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")

@@ -37,7 +37,6 @@ function(quen_lone_restart_run name script captures)
   set(environment QUENSRVR_SEED=7 QUENBAR_SEED=7 ${ARGN})
   set_tests_properties(Quenbar.LoneRestart${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "${environment}"
-    RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error|script line")
 endfunction()
 # Only the sanitizers see a read of deleted memory; the optimised build plays

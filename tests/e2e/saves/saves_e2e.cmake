@@ -30,7 +30,6 @@ function(quen_box_run name script captures runner)
       -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg -P ${runner})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-    RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 # A box clicked beside, then answered by the keyboard: the click is lost, the

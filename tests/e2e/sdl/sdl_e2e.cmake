@@ -9,7 +9,7 @@ function(quen_window_run name runner userinfo_dir timeout passed)
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sdl/${runner} $<TARGET_FILE:quenbar>
       ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${userinfo_dir}/UserInfo.dat ${ARGN})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT ${timeout}
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config" RUN_SERIAL TRUE)
+    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config")
 endfunction()
 # A script's captures equal the headless goldens, the display shows what was
 # captured, and the sound reaches the audio output. The whole game run the

@@ -17,7 +17,6 @@ function(quen_wholegame_run name script runs)
       -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${ARGN} -P ${quen_wg_dir}/run_wholegame.cmake)
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 400
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-    RUN_SERIAL TRUE
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 # The game: set up on the front-end screens (40 asteroids, two chapters a

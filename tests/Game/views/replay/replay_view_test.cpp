@@ -2,10 +2,8 @@
 // start, the order and effects of the events, kills and the early end, the
 // destruction flash, restart, filters and camera modes, clicks, damaged
 // files, and the pictures a player sees from start to "Review complete".
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -54,14 +52,9 @@ constexpr int kMostFrames = 3000;
 class ReplayView : public space_test::SpaceWorld {
  protected:
   void SetUp() override {
-    // Every test reads and writes the one battle file of the installation's
-    // save folder: tests run side by side take turns.
-    const std::string lock = std::string(QUEN_BUILD_DIR) + "/replay_view_test.lock";
-    lockFd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(lockFd, 0);
-    ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
     SpaceWorld::SetUp();
     if (HasFatalFailure()) return;
+    UseOwnSaveFolder();
     SharedScreen().replayMode = 0;
     g_frameRate = 25.0;
     mine = Unit({kComputer, kDrive, kPower, kWeapon}, kBattle, kLocal, -6000);
@@ -81,9 +74,24 @@ class ReplayView : public space_test::SpaceWorld {
     CVAstSpace::labelsOn = 0;
     SharedScreen().pendingOrderOption = 0xFF;
     SpaceWorld::TearDown();
-    if (lockFd >= 0) ::close(lockFd);
+    if (!own.empty()) std::filesystem::remove_all(own);
   }
-  int lockFd = -1;
+  // Every test writes the installation's one battle file, as the scripted runs
+  // do: each test plays from an installation of its own whose save folder is
+  // its own too, and whose other folders are the built ones.
+  void UseOwnSaveFolder() {
+    namespace fs = std::filesystem;
+    std::string name = (fs::temp_directory_path() / "quen-replay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    own = name;
+    const fs::path built = fs::path(QUEN_BUILD_DIR) / "gamedata/c/QUENBAR";
+    const fs::path installation = own / "c/QUENBAR";
+    fs::create_directories(installation / "SAVE");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built))
+      if (entry.path().filename() != "SAVE") fs::create_symlink(entry.path(), installation / entry.path().filename());
+    plat::SetDrive('C', own / "c");
+  }
+  std::filesystem::path own;
   static std::string FilePath() { return std::string(g_instData.GetSavePath()) + std::to_string(kBattle) + ".rpl"; }
   static std::string Abbreviation(const CGUnit* u) {
     char a[8] = {};
