@@ -3,7 +3,6 @@
 // destruction flash, restart, filters and camera modes, clicks, damaged
 // files, and the pictures a player sees from start to "Review complete".
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -36,6 +35,7 @@
 #include "platform/user/queue.h"
 #include "tests/Game/views/space/space_world.h"
 #include "tests/support/golden.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -74,24 +74,20 @@ class ReplayView : public space_test::SpaceWorld {
     CVAstSpace::labelsOn = 0;
     SharedScreen().pendingOrderOption = 0xFF;
     SpaceWorld::TearDown();
-    if (!own.empty()) std::filesystem::remove_all(own);
   }
   // Every test writes the installation's one battle file, as the scripted runs
   // do: each test plays from an installation of its own whose save folder is
   // its own too, and whose other folders are the built ones.
   void UseOwnSaveFolder() {
     namespace fs = std::filesystem;
-    std::string name = (fs::temp_directory_path() / "quen-replay-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    own = name;
     const fs::path built = fs::path(QUEN_BUILD_DIR) / "gamedata/c/QUENBAR";
-    const fs::path installation = own / "c/QUENBAR";
+    const fs::path installation = own.path() / "c/QUENBAR";
     fs::create_directories(installation / "SAVE");
     for (const fs::directory_entry& entry : fs::directory_iterator(built))
       if (entry.path().filename() != "SAVE") fs::create_symlink(entry.path(), installation / entry.path().filename());
-    plat::SetDrive('C', own / "c");
+    plat::SetDrive('C', own.path() / "c");
   }
-  std::filesystem::path own;
+  quentest::TempDir own{"quen-replay"};
   static std::string FilePath() { return std::string(g_instData.GetSavePath()) + std::to_string(kBattle) + ".rpl"; }
   static std::string Abbreviation(const CGUnit* u) {
     char a[8] = {};
