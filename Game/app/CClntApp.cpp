@@ -101,7 +101,6 @@ CClntApp::CClntApp(HINSTANCE instance, int showCommand, const char* commandLine)
   g_sndPlay = new CSndPlay();
   SetTimer(g_mainWnd, kSoundTimer, kSoundTimerPeriodMs, nullptr);
   m_commandLine = commandLine ? commandLine : "";
-  m_game.role.lobbyArgument.clear();
   if (g_instData.GetExclusiveMode())
     g_ddraw = new CDDraw(g_mainWnd, kScreenWidth, kScreenHeight, 16, 1);
   else
@@ -114,7 +113,7 @@ CClntApp::~CClntApp() {
   m_gameConfig.reset();
   m_gameSettings.reset();
   m_frameTimer.reset();
-  EndGame(true);
+  EndGame(GameEnd::ProgramEnds);
   delete g_sndPlay;
   g_sndPlay = nullptr;
   m_backdrop.reset();

@@ -105,13 +105,14 @@ class CClntApp : public CClntBase {
   void ApplyReceivedSettings(const GameSettingsPacket& packet);
 
   // Game start and tear-down. Every game begins in StartFrontEnd, before its
-  // front end opens, and ends, whichever way its loop was left, in EndGame:
-  // `programEnds` when no front end follows (the program's connection then
-  // goes with it, and the quit question has told the server what it
-  // should). Between them the game's own state (AppGame.h, SessionGame.h)
-  // starts as the program's first game's does and is gone after it.
+  // front end opens, and ends, whichever way its loop was left, in EndGame;
+  // when the program ends with it, its connection goes with the program (the
+  // quit question has told the server what it should). Between them the
+  // game's own state (AppGame.h, SessionGame.h) starts as the program's first
+  // game's does and is gone after it.
+  enum class GameEnd { BackToFrontEnd, ProgramEnds };
   void BeginGame();
-  void EndGame(bool programEnds);
+  void EndGame(GameEnd end);
   int StartFrontEnd(const char* commandLine);
   // The exit code of a start that could not go on (no window, or an
   // installation the game cannot play from); 0 when the start went on.

@@ -82,12 +82,12 @@ void CClntApp::BeginGame() {
   if (!g_getMessageHook) InstallMessageHook();
 }
 
-void CClntApp::EndGame(bool programEnds) {
+void CClntApp::EndGame(GameEnd end) {
   TearDownGame();
   // Back to the title, the game leaves its connection and what the front end
   // chose for it as going back there does; a program that ends takes its
   // connection with it.
-  if (programEnds) {
+  if (end == GameEnd::ProgramEnds) {
     if (GameExists()) DestroyGame();
   } else {
     UnwindToScreen(kTitleScreen);

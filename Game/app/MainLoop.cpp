@@ -93,7 +93,7 @@ int CClntApp::Run() {
     } else if (!ProcessEmailTurnAsOneCall()) {
       // The player's saved state of this e-mail game cannot be read (the
       // player has been told): nothing to play, back to the front end.
-      EndGame(false);
+      EndGame(GameEnd::BackToFrontEnd);
       if (!StartFrontEnd(m_commandLine.c_str())) return 0;
       continue;
     }
@@ -145,7 +145,7 @@ int CClntApp::Run() {
       WaitAfterIdlePass(tookPacket, runningTimer);
     }
     if (m_quit) return 0;
-    EndGame(false);
+    EndGame(GameEnd::BackToFrontEnd);
     if (!StartFrontEnd(m_commandLine.c_str())) return 0;
   }
 }
