@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::Scratch& scratch = fuzz::Scratch::Get();
   static CNetSession session(std::make_unique<CHvMulti>());
-  session.emailGameName = "fuzz.s07";
+  session.game.emailGameName = "fuzz.s07";
   scratch.Write("fuzz.s07", std::span(data, size));
   if (ReadEmailInputFile(session, 7) != 7) __builtin_trap();
   std::array<std::uint8_t, kMaxPacketSize> buffer;
@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (ReadEmailPacket(session, buffer, &length) == 0) {
     if (length > buffer.size() || ++records > size) __builtin_trap();
   }
-  if (session.emailInput != nullptr) __builtin_trap();
+  if (session.game.emailInput != nullptr) __builtin_trap();
   return 0;
 }

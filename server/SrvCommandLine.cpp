@@ -1,5 +1,8 @@
 #include "server/SrvCommandLine.h"
 
+#include "Game/save/EmailTurn.h"
+#include "Game/save/SafeWrite.h"
+
 namespace {
 
 constexpr const char* kServiceWord = " HVSCS";
@@ -8,12 +11,6 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// A name taken from the command line becomes part of a file name in the
-// e-mail folder: it must not reach outside it.
-bool SafeName(const std::string& name) {
-  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 }  // namespace
@@ -39,7 +36,10 @@ SrvStart ParseServerCommandLine(const std::vector<std::string>& args) {
   } else {
     start.mode = SrvStartMode::EmailTurn;
   }
-  if (!SafeName(body)) {
+  // The name becomes (part of) a file name in the e-mail folder: it must not
+  // reach outside it.
+  const bool usable = start.mode == SrvStartMode::EmailCreate ? IsEmailGameName(body) : IsPlainFileName(body);
+  if (!usable) {
     start.mode = SrvStartMode::Invalid;
     return start;
   }

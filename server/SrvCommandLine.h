@@ -20,5 +20,6 @@ struct SrvStart {
 
 // Reads the arguments after the program name (joined by blanks, so that a
 // shell's split of "-En:x-0 HVSCS" reads the same). An e-mail form whose name
-// is empty or would leave its folder ('\', '/', ':', "..") is Invalid.
+// could not name its files, or would leave its folder ('\', '/', ':', a name
+// of "." or ".."), is Invalid.
 SrvStart ParseServerCommandLine(const std::vector<std::string>& args);

@@ -10,7 +10,6 @@ CNetSession* g_session = nullptr;
 IGameView* g_currentView = nullptr;
 bool g_moviePlaying = false;
 std::uint32_t g_diskWarningOff = 0;
-std::uint32_t g_reloadAfterFailure = 0;
 
 namespace {
 

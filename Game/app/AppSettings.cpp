@@ -46,7 +46,7 @@ void CClntApp::LoadUserInfo() {
 }
 
 void CClntApp::WriteEmailInfo() {
-  const std::string name = g_session ? g_session->emailGameName : std::string();
+  const std::string name = g_session ? g_session->game.emailGameName : std::string();
   UserInfo();
   WriteSettingsFile(InstallFile(EmailInfoPrefix(name) + "eminfo.dat"), FormatEmailInfo(*m_gameConfig, *m_gameSettings));
 }

@@ -101,7 +101,6 @@ CClntApp::CClntApp(HINSTANCE instance, int showCommand, const char* commandLine)
   g_sndPlay = new CSndPlay();
   SetTimer(g_mainWnd, kSoundTimer, kSoundTimerPeriodMs, nullptr);
   m_commandLine = commandLine ? commandLine : "";
-  m_role.lobbyArgument.clear();
   if (g_instData.GetExclusiveMode())
     g_ddraw = new CDDraw(g_mainWnd, kScreenWidth, kScreenHeight, 16, 1);
   else
@@ -114,7 +113,7 @@ CClntApp::~CClntApp() {
   m_gameConfig.reset();
   m_gameSettings.reset();
   m_frameTimer.reset();
-  TearDownGame();
+  EndGame(GameEnd::ProgramEnds);
   delete g_sndPlay;
   g_sndPlay = nullptr;
   m_backdrop.reset();
@@ -141,9 +140,13 @@ int CClntApp::CreateMainWindow(HINSTANCE instance, int) {
   g_mainWnd = CreateWindowEx(0, kMainWindowClass, "Quenbar", WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                              m_screenWidth, m_screenHeight, nullptr, nullptr, instance, nullptr);
   if (!g_mainWnd) return 0;
-  g_getMessageHook = SetWindowsHookEx(WH_GETMESSAGE, GetMessageHookProc, nullptr, 0);
+  InstallMessageHook();
   LockWindowUpdate(g_mainWnd);
   return 1;
+}
+
+void CClntApp::InstallMessageHook() {
+  g_getMessageHook = SetWindowsHookEx(WH_GETMESSAGE, GetMessageHookProc, nullptr, 0);
 }
 
 LRESULT GetMessageHookProc(int code, WPARAM removeFlag, LPARAM message) {
@@ -207,8 +210,8 @@ void CClntApp::CreateViews(std::initializer_list<ViewType> order) {
     const int slot = SlotOf(type);
     if (slot >= 0) m_views[slot] = AppViewNotices().CreateView(type, g_mainWnd, m_instance);
   }
-  if (AwaitsRestartViews()) m_serverWait.End();
-  m_keptAutosave.reset();
+  if (AwaitsRestartViews()) m_game.serverWait.End();
+  m_game.keptAutosave.reset();
 }
 
 void CClntApp::DeleteViews() {

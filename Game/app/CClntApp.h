@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/app/AppGame.h"
 #include "Game/app/AppMessages.h"
 #include "Game/app/CFrameTimer.h"
 #include "Game/app/GameView.h"
@@ -51,44 +52,16 @@ class CClntBase {
   std::unique_ptr<CNetSession> m_session;
 };
 
-// How this program takes part in the game.
-struct AppRole {
-  std::uint32_t host = 0;
-  std::uint32_t singlePlayer = 0;
-  std::uint32_t standAlone = 0;
-  std::uint32_t settingsLocked = 0;
-  std::uint32_t lobbyLaunch = 0;
-  std::uint32_t emailGame = 0;
-  std::string lobbyArgument;
-  std::uint32_t lobbyConnectResult = 0;
-};
-
 // The chapter the player plays, and the one a joining player gives up.
 struct AppChapter {
   std::uint16_t id = kNoChapterChosen;
   std::uint16_t secondId = kNoChapterChosen;
-  std::uint16_t perGuild = 8;
   char name[32] = "Rangers";
 };
 
-// The connection and whether a session is open and joined.
+// The connection as the front end's screens fill it in.
 struct AppNetwork {
   ConnectionInfo connection;
-  std::uint32_t sessionOpen = 0;
-  std::uint32_t inSession = 0;
-};
-
-// The saved game or scenario chosen to load.
-struct AppLoad {
-  char fileName[255] = {};  // non-empty is the loaded-game flag
-  char directory[257] = {};
-  std::uint32_t scenario = 0;
-  std::uint32_t mode = 1;
-  // The front end's load list the file was chosen from (its mode); 0 for
-  // none: a quick start, or a saved game joined.
-  std::uint16_t list = 0;
-
-  bool LoadedGame() const { return fileName[0] != '\0'; }
 };
 
 // The front end's way back through its screens.
@@ -131,7 +104,15 @@ class CClntApp : public CClntBase {
   bool RequestGameSettings(GameSettingsPacket& destination, std::uint16_t chapterSlot);
   void ApplyReceivedSettings(const GameSettingsPacket& packet);
 
-  // Game start and tear-down.
+  // Game start and tear-down. Every game begins in StartFrontEnd, before its
+  // front end opens, and ends, whichever way its loop was left, in EndGame;
+  // when the program ends with it, its connection goes with the program (the
+  // quit question has told the server what it should). Between them the
+  // game's own state (AppGame.h, SessionGame.h) starts as the program's first
+  // game's does and is gone after it.
+  enum class GameEnd { BackToFrontEnd, ProgramEnds };
+  void BeginGame();
+  void EndGame(GameEnd end);
   int StartFrontEnd(const char* commandLine);
   // The exit code of a start that could not go on (no window, or an
   // installation the game cannot play from); 0 when the start went on.
@@ -170,26 +151,26 @@ class CClntApp : public CClntBase {
   // The program's OK box in the local chapter's guild, over `display`.
   void ShowTextBox(const char* id);
   // Draws the current view whole at once: background, panels, lamps and scene
-  // (what the main loop does when m_fullRedraw is set, which it clears).
+  // (what the main loop does when m_game.fullRedraw is set, which it clears).
   void RedrawWholeView();
 
   // The play state the main window's messages move the game through. In
   // play the loop runs the view's frames and takes packets on its idle
   // passes; out of play (a load, a save, a turn being processed) it takes
   // them between messages instead.
-  bool InPlay() const { return m_playPhase != 0; }
-  void PausePlay() { m_playPhase = 0; }
-  void ResumePlay() { m_playPhase = 1; }
+  bool InPlay() const { return m_game.playPhase != 0; }
+  void PausePlay() { m_game.playPhase = 0; }
+  void ResumePlay() { m_game.playPhase = 1; }
   // While busy the player's input to the views is ignored.
-  bool Busy() const { return m_busy != 0; }
-  void SetBusy(bool busy) { m_busy = busy ? 1 : 0; }
+  bool Busy() const { return m_game.busy != 0; }
+  void SetBusy(bool busy) { m_game.busy = busy ? 1 : 0; }
   // The loop's next pass draws the current view whole (RedrawWholeView).
-  bool FullRedrawRequested() const { return m_fullRedraw != 0; }
-  void RequestFullRedraw() { m_fullRedraw = 1; }
+  bool FullRedrawRequested() const { return m_game.fullRedraw != 0; }
+  void RequestFullRedraw() { m_game.fullRedraw = 1; }
   // An Escape that came while the turn was processed, pressed again once the
   // turn's results are in.
-  bool EscapeDeferred() const { return m_pendingEscape != 0; }
-  void DeferEscape() { m_pendingEscape = 1; }
+  bool EscapeDeferred() const { return m_game.pendingEscape != 0; }
+  void DeferEscape() { m_game.pendingEscape = 1; }
   // True, once, when an Escape was deferred.
   bool TakeDeferredEscape();
 
@@ -227,9 +208,11 @@ class CClntApp : public CClntBase {
   // TakeServerAnswer: what an answer that came does (`givenUp`: the refusal
   // posted in place of an overdue one).
   void AwaitServerAnswer(ServerAnswer answer, SaveFile ownSave = {});
-  ServerWait::Taken TakeServerAnswer(ServerAnswer answer, bool givenUp) { return m_serverWait.Take(answer, givenUp); }
-  std::size_t OwedOwnSaves() const { return m_serverWait.OwedOwnSaves(); }
-  bool AwaitsRestartViews() const { return m_serverWait.Awaited() == ServerAnswer::RestartWorld; }
+  ServerWait::Taken TakeServerAnswer(ServerAnswer answer, bool givenUp) {
+    return m_game.serverWait.Take(answer, givenUp);
+  }
+  std::size_t OwedOwnSaves() const { return m_game.serverWait.OwedOwnSaves(); }
+  bool AwaitsRestartViews() const { return m_game.serverWait.Awaited() == ServerAnswer::RestartWorld; }
   // Gives up a wait whose time is up as the server's refusal would end it: a
   // save as failed, a load as refused (each told, the game going on), a
   // restart's world as not coming (GiveUpRestart). Called on every pass of
@@ -243,8 +226,8 @@ class CClntApp : public CClntBase {
   // An autosave the server asked for while the restart's world was awaited:
   // kept for that world, and written once it has come, before its turn's
   // results; dropped when the wait ends any other way.
-  void KeepAutosave(std::uint32_t identifier) { m_keptAutosave = identifier; }
-  std::optional<std::uint32_t> TakeKeptAutosave() { return std::exchange(m_keptAutosave, std::nullopt); }
+  void KeepAutosave(std::uint32_t identifier) { m_game.keptAutosave = identifier; }
+  std::optional<std::uint32_t> TakeKeptAutosave() { return std::exchange(m_game.keptAutosave, std::nullopt); }
   // Lets go of a screen flush that nothing holds any more, and draws the
   // screen whole: see PlayState.cpp.
   void ReleaseUnheldScreenFlush();
@@ -266,6 +249,10 @@ class CClntApp : public CClntBase {
   bool RefuseFrontEndLoad(const char* textId);
   // The refusal, for the front end, once.
   std::optional<RefusedLoad> TakeRefusedLoad() { return std::exchange(m_refusedLoad, std::nullopt); }
+  // A load asked for again after its file proved invalid: a second failure
+  // ends the game loop rather than ask once more.
+  bool RetryingLoad() const { return m_game.reloadAfterFailure != 0; }
+  void NoteLoadRetry(bool retrying) { m_game.reloadAfterFailure = retrying ? 1 : 0; }
 
   // The game loop of Run: whether it goes on, and whether leaving it ends the
   // program rather than going back to the front end.
@@ -279,19 +266,23 @@ class CClntApp : public CClntBase {
   // Makes the view of `type` current when there is one and draws the current
   // view with `renderArgument`, which kRenderOnce gives for this drawing only.
   void ShowView(ViewType type, std::int32_t renderArgument);
-  std::int32_t RenderArgument() const { return m_renderArgument; }
+  std::int32_t RenderArgument() const { return m_game.renderArgument; }
   // The seed the game's random draws start from; saved with the game.
   void SeedGameRandom(std::uint32_t seed);
-  std::uint32_t RandomSeed() const { return m_gameRandomSeed; }
+  std::uint32_t RandomSeed() const { return m_game.randomSeed; }
   // The cursor moved: the loop's next pass delivers one mouse move.
   void NoteMouseMove(plat::DWORD now);
-  bool MouseMovePending() const { return m_lastMouseMove != 0xFFFFFFFF; }
+  bool MouseMovePending() const { return m_game.lastMouseMove != 0xFFFFFFFF; }
 
   // What the front end chose, read by the game and the screens.
-  const AppRole& Role() const { return m_role; }
+  const AppRole& Role() const { return m_game.role; }
   const AppChapter& Chapter() const { return m_chapter; }
+  // The game's chapters a guild.
+  std::uint16_t ChaptersPerGuild() const { return m_game.chaptersPerGuild; }
   const AppNetwork& Network() const { return m_network; }
-  const AppLoad& Load() const { return m_load; }
+  const AppLoad& Load() const { return m_game.load; }
+  // A session is open for this game and this player is in it.
+  bool InSession() const { return m_game.inSession != 0; }
   const PlayerOptions& Options() const { return m_options; }
   // The game set-up blocks; null until the settings were first read.
   const GameConfigPacket* GameConfig() const { return m_gameConfig.get(); }
@@ -307,16 +298,16 @@ class CClntApp : public CClntBase {
   void ReplaceConfig(const GameConfigPacket& config);
 
   // The way this program takes part, as the front end's screens choose it.
-  void ChooseToHost() { m_role.host = 1; }
-  void ChooseSinglePlayer() { m_role.singlePlayer = 1; }
-  void ChooseStandAlone(bool standAlone) { m_role.standAlone = standAlone ? 1 : 0; }
+  void ChooseToHost() { m_game.role.host = 1; }
+  void ChooseSinglePlayer() { m_game.role.singlePlayer = 1; }
+  void ChooseStandAlone(bool standAlone) { m_game.role.standAlone = standAlone ? 1 : 0; }
   // Whether the game's settings are fixed already, as the server answered
   // (nonzero when they are).
-  void KeepSettingsLocked(std::uint32_t locked) { m_role.settingsLocked = locked; }
+  void KeepSettingsLocked(std::uint32_t locked) { m_game.role.settingsLocked = locked; }
   // An e-mail game: one being made by the server program with
   // `serverCommand`, or one whose turns are being processed or played.
   void ChooseNewEmailGame(std::string serverCommand);
-  void ChooseEmailGame() { m_role.emailGame = 1; }
+  void ChooseEmailGame() { m_game.role.emailGame = 1; }
   // One turn of an e-mail game played as `chapter`, from the input file in
   // the directory chosen before.
   void PlayEmailTurnAs(std::uint16_t chapter);
@@ -346,16 +337,16 @@ class CClntApp : public CClntBase {
   void ChooseGameFile(const char* directory, const char* fileName, bool scenario, std::uint16_t list = 0);
   void ChooseGameDirectory(const char* directory);
   // No game is to be loaded after all.
-  void ForgetGameFile() { m_load.fileName[0] = '\0'; }
+  void ForgetGameFile() { m_game.load.fileName[0] = '\0'; }
   // The load request asked for the chosen load; later ones are asked as usual.
-  void ResetLoadMode() { m_load.mode = 1; }
+  void ResetLoadMode() { m_game.load.mode = 1; }
 
   // The chapter the player takes, holding it, or only chooses while waiting
   // for the game.
   void ClaimChapter(std::uint16_t chapter, std::uint16_t chaptersPerGuild);
   void ChooseChapter(std::uint16_t chapter, std::uint16_t chaptersPerGuild);
   // As many chapters a guild as the configuration has.
-  void TakeChapterCountFromConfig() { m_chapter.perGuild = m_gameConfig->chapters; }
+  void TakeChapterCountFromConfig() { m_game.chaptersPerGuild = m_gameConfig->chapters; }
 
   // The configuration's marks for a game that starts, and one that starts
   // from a file (the settings then locked as the file's host chose).
@@ -368,7 +359,7 @@ class CClntApp : public CClntBase {
   // Asks the others for their settings, unless a set-up screen that was just
   // left sent this player's (SkipNextSettingsRequest).
   void RefreshGameSettings();
-  void SkipNextSettingsRequest() { m_settingsRequested = 0; }
+  void SkipNextSettingsRequest() { m_game.settingsRequested = 0; }
 
   // The front end's way back through its screens, from its first screen.
   AppScreens& RestartScreenHistory();
@@ -376,7 +367,7 @@ class CClntApp : public CClntBase {
   std::unique_ptr<CSprite> TakeBackdrop();
   void ReturnBackdrop(std::unique_ptr<CSprite> backdrop);
 
-  bool LoadedGame() const { return m_load.LoadedGame(); }
+  bool LoadedGame() const { return m_game.load.LoadedGame(); }
 
  private:
   // The settings file's view of the names, chapter, set-up blocks and
@@ -387,6 +378,12 @@ class CClntApp : public CClntBase {
   bool DispatchPacketAsOneCall();
   // The e-mail turn's input file played as one call; false when it could not be.
   bool ProcessEmailTurnAsOneCall();
+
+  // Fresh records of the game's state, the application's and the session's.
+  void ForgetGame();
+  // The thread's message hook, which sends Escape in the main window's
+  // children to the main window.
+  static void InstallMessageHook();
 
   // Tests set up the states the front end and the server would lead to.
   friend struct AppTestState;
@@ -399,15 +396,13 @@ class CClntApp : public CClntBase {
   std::int32_t m_screenHeight = kScreenHeight;
   int m_showCommand = 0;
   int m_startRefused = 0;
-  AppRole m_role;
   AppChapter m_chapter;
   AppNetwork m_network;
-  AppLoad m_load;
-  std::optional<std::uint16_t> m_frontEndLoad;  // the list of the front end's load being answered
+  // What lives for the game being chosen or played and no longer.
+  AppGame m_game;
   std::optional<RefusedLoad> m_refusedLoad;
   AppScreens m_screens;
   std::string m_commandLine;
-  std::uint8_t m_settingsRequested = 1;
   std::array<std::uint8_t, 336> m_settingsBlock{};
   std::unique_ptr<GameConfigPacket> m_gameConfig;
   std::unique_ptr<GameSettingsPacket> m_gameSettings;
@@ -418,24 +413,9 @@ class CClntApp : public CClntBase {
   std::uint8_t m_menuAnimationWasOn = 0;
   std::unique_ptr<CSprite> m_backdrop;
 
-  std::uint32_t m_pendingEscape = 0;
   int m_gameCalls = 0;
-  struct KeptMessage {
-    plat::UINT message;
-    plat::WPARAM wParam;
-    plat::LPARAM lParam;
-  };
-  std::vector<KeptMessage> m_keptMessages;
-  ServerWait m_serverWait;
-  std::optional<std::uint32_t> m_keptAutosave;
-  plat::DWORD m_lastMouseMove = 0xFFFFFFFF;
-  std::uint32_t m_playPhase = 0;
-  std::uint32_t m_fullRedraw = 0;
   std::uint32_t m_running = 0;
   std::uint32_t m_quit = 0;
-  std::uint32_t m_busy = 0;
-  std::int32_t m_renderArgument = -1;
-  std::uint32_t m_gameRandomSeed = 0;
   CIDString m_text;
   plat::HMODULE m_frontEndModule = nullptr;
 };

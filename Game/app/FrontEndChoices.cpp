@@ -12,13 +12,13 @@ void CClntApp::ReplaceConfig(const GameConfigPacket& config) {
 }
 
 void CClntApp::ChooseNewEmailGame(std::string serverCommand) {
-  m_role.lobbyArgument = std::move(serverCommand);
-  m_role.emailGame = 1;
+  m_game.role.lobbyArgument = std::move(serverCommand);
+  m_game.role.emailGame = 1;
 }
 
 void CClntApp::PlayEmailTurnAs(std::uint16_t chapter) {
   m_chapter.id = chapter;
-  m_role.singlePlayer = m_role.emailGame = 1;
+  m_game.role.singlePlayer = m_game.role.emailGame = 1;
   MarkConfigForStart();
 }
 
@@ -33,45 +33,45 @@ void CClntApp::DescribeSession(const char* description) {
 
 void CClntApp::NameSessionAfterGameFile() {
   ConnectionInfo& connection = m_network.connection;
-  const std::size_t length = std::strlen(m_load.fileName);
+  const std::size_t length = std::strlen(m_game.load.fileName);
   if (length >= sizeof connection.sessionName) return;
-  std::memcpy(connection.sessionName, m_load.fileName, length + 1);
+  std::memcpy(connection.sessionName, m_game.load.fileName, length + 1);
   std::snprintf(connection.description, sizeof connection.description, "%s", "s");
 }
 
 void CClntApp::HostLocalGame(std::uint16_t connectionKind) {
-  m_role.host = m_role.singlePlayer = m_network.sessionOpen = m_network.inSession = 1;
+  m_game.role.host = m_game.role.singlePlayer = m_game.sessionOpen = m_game.inSession = 1;
   m_network.connection.connectionKind = connectionKind;
 }
 
-void CClntApp::HostOpenedSession() { m_role.host = m_network.sessionOpen = m_network.inSession = 1; }
+void CClntApp::HostOpenedSession() { m_game.role.host = m_game.sessionOpen = m_game.inSession = 1; }
 
-void CClntApp::NoteSessionJoined() { m_network.sessionOpen = m_network.inSession = 1; }
+void CClntApp::NoteSessionJoined() { m_game.sessionOpen = m_game.inSession = 1; }
 
 void CClntApp::ChooseGameFile(const char* directory, const char* fileName) {
   ChooseGameDirectory(directory);
-  std::snprintf(m_load.fileName, sizeof m_load.fileName, "%s", fileName);
-  m_load.list = 0;
+  std::snprintf(m_game.load.fileName, sizeof m_game.load.fileName, "%s", fileName);
+  m_game.load.list = 0;
 }
 
 void CClntApp::ChooseGameFile(const char* directory, const char* fileName, bool scenario, std::uint16_t list) {
   ChooseGameFile(directory, fileName);
-  m_load.scenario = scenario ? 1 : 0;
-  m_load.list = list;
+  m_game.load.scenario = scenario ? 1 : 0;
+  m_game.load.list = list;
 }
 
 void CClntApp::ChooseGameDirectory(const char* directory) {
-  std::snprintf(m_load.directory, sizeof m_load.directory, "%s", directory);
+  std::snprintf(m_game.load.directory, sizeof m_game.load.directory, "%s", directory);
 }
 
 void CClntApp::ClaimChapter(std::uint16_t chapter, std::uint16_t chaptersPerGuild) {
   m_chapter.id = m_chapter.secondId = chapter;
-  m_chapter.perGuild = chaptersPerGuild;
+  m_game.chaptersPerGuild = chaptersPerGuild;
 }
 
 void CClntApp::ChooseChapter(std::uint16_t chapter, std::uint16_t chaptersPerGuild) {
   m_chapter.id = chapter;
-  m_chapter.perGuild = chaptersPerGuild;
+  m_game.chaptersPerGuild = chaptersPerGuild;
 }
 
 void CClntApp::MarkConfigFromFile(bool settingsLocked) {
@@ -81,8 +81,8 @@ void CClntApp::MarkConfigFromFile(bool settingsLocked) {
 }
 
 void CClntApp::RefreshGameSettings() {
-  if (m_settingsRequested) RequestGameSettings(*m_gameSettings, m_chapter.id);
-  m_settingsRequested = 1;
+  if (m_game.settingsRequested) RequestGameSettings(*m_gameSettings, m_chapter.id);
+  m_game.settingsRequested = 1;
 }
 
 AppScreens& CClntApp::RestartScreenHistory() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/app/AppGlobals.h"
+#include "Game/app/AppViewNotices.h"
 #include "Game/app/CClntApp.h"
 #include "Game/app/CMessageBoxes.h"
 #include "Game/app/GameLife.h"
@@ -11,6 +12,7 @@
 #include "Game/base/Packets.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/PacketQueue.h"
+#include "Game/save/GameLoader.h"
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMulti.h"
 #include "media/CDDraw.h"
@@ -73,7 +75,38 @@ int DeleteSaveFiles(CClntApp& app, const char* pattern) {
 
 }  // namespace
 
+void CClntApp::BeginGame() {
+  ForgetGame();
+  // The window's message hook goes when a game is torn down: every game has
+  // it again, as the first had it from the window.
+  if (!g_getMessageHook) InstallMessageHook();
+}
+
+void CClntApp::EndGame(GameEnd end) {
+  TearDownGame();
+  // Back to the title, the game leaves its connection and what the front end
+  // chose for it as going back there does; a program that ends takes its
+  // connection with it.
+  if (end == GameEnd::ProgramEnds) {
+    if (GameExists()) DestroyGame();
+  } else {
+    UnwindToScreen(kTitleScreen);
+  }
+  DeleteKeptLoader();
+  // A save whose answer did not come before the game was left leaves no
+  // half of its own behind.
+  DropOwnSavesAside();
+  ForgetGame();
+}
+
+void CClntApp::ForgetGame() {
+  m_game = AppGame{};
+  if (g_session) g_session->game = SessionGame{};
+  AppViewNotices().SetTurnMarker(-1);
+}
+
 int CClntApp::StartFrontEnd(const char* commandLine) {
+  BeginGame();
   ResetSettings(SETUP_CONFIG, 0);
   for (std::int16_t group = SETUP_FOG; group <= SETUP_OPTIONS; ++group) ResetSettings(group, 1);
   m_gameSettings->word16 = 0;
@@ -84,23 +117,23 @@ int CClntApp::StartFrontEnd(const char* commandLine) {
     g_sndPlay->SetLevels(m_options.musicLevel, m_options.effectsLevel, m_options.speech);
   }
   m_gameSettings->difficulty = GetDifficulty(0);
-  m_role.lobbyLaunch = 0;
+  m_game.role.lobbyLaunch = 0;
 
   const std::string line = commandLine ? commandLine : "";
   if (line.rfind("HV", 0) == 0 && g_session) {
     m_network.connection.sessionId = 0;
-    m_role.lobbyConnectResult = static_cast<std::uint32_t>(g_session->InitAutoLaunch(line.c_str()));
-    if (m_role.lobbyConnectResult == 32) {
+    m_game.role.lobbyConnectResult = static_cast<std::uint32_t>(g_session->InitAutoLaunch(line.c_str()));
+    if (m_game.role.lobbyConnectResult == 32) {
       if (g_session->OpenAndJoin(m_network.connection) < 0) {
         COkDlg box(g_ddraw, g_mainWnd, m_instance,
                    "Can't connect to this game session. Please try connecting directly.", 0);
       } else {
-        m_role.lobbyLaunch = 1;
-        m_role.lobbyArgument = line;
+        m_game.role.lobbyLaunch = 1;
+        m_game.role.lobbyArgument = line;
       }
-    } else if (m_role.lobbyConnectResult == 16) {
-      m_role.lobbyLaunch = 1;
-      m_role.host = 1;
+    } else if (m_game.role.lobbyConnectResult == 16) {
+      m_game.role.lobbyLaunch = 1;
+      m_game.role.host = 1;
     }
   } else if (line.rfind("-I:", 0) == 0 && g_session) {
     g_session->joinByName = 1;
@@ -123,8 +156,8 @@ int CClntApp::StartFrontEnd(const char* commandLine) {
   int start = kTitleScreen;
   if (g_session && g_session->joinByName)
     start = kHostScreen;
-  else if (m_role.lobbyLaunch)
-    start = m_role.host ? kHostScreen : kJoinScreen;
+  else if (m_game.role.lobbyLaunch)
+    start = m_game.role.host ? kHostScreen : kJoinScreen;
   const std::optional<int> chosen = ClientShell().RunScreenFlow(start);
   const int result = chosen ? *chosen : PlaceholderScreenFlow(*this);
 
@@ -139,9 +172,9 @@ int CClntApp::StartFrontEnd(const char* commandLine) {
     return 0;
   }
   if (!LoadedGame()) ClientShell().OpenProgress("GAMEINI1", 1);
-  if (m_role.singlePlayer && !LoadedGame()) WriteUserInfo();
+  if (m_game.role.singlePlayer && !LoadedGame()) WriteUserInfo();
   leaveFrontEnd();
-  if (!LoadedGame()) CreateGame(m_chapter.id, m_chapter.perGuild);
+  if (!LoadedGame()) CreateGame(m_chapter.id, m_game.chaptersPerGuild);
   if (GameExists() && m_chapter.id < 40) {
     ApplyGameSetup(*m_gameSettings, m_gameConfig.get(), m_chapter.id);
     SetLocalChapterName(m_chapter.name);
@@ -154,13 +187,13 @@ int CClntApp::StartFrontEnd(const char* commandLine) {
 void CClntApp::UnwindToScreen(std::int16_t screen) {
   if (GameExists()) DestroyGame();
   if (screen < 13 && g_session) {
-    if (m_role.host) {
-      if (m_network.inSession) g_session->BroadcastEndGame();
-      if (m_network.sessionOpen && g_session->multi) g_session->multi->CloseSession();
-      m_network.inSession = 0;
-      m_network.sessionOpen = 0;
+    if (m_game.role.host) {
+      if (m_game.inSession) g_session->BroadcastEndGame();
+      if (m_game.sessionOpen && g_session->multi) g_session->multi->CloseSession();
+      m_game.inSession = 0;
+      m_game.sessionOpen = 0;
     }
-    if (m_chapter.secondId != kNoChapterChosen && !m_role.singlePlayer && !m_role.host) {
+    if (m_chapter.secondId != kNoChapterChosen && !m_game.role.singlePlayer && !m_game.role.host) {
       std::array<std::uint8_t, 48> leave{};
       ByteWriter w(leave);
       w.WriteAt<std::uint16_t>(0, PKT_CHAPTER_CLAIM);
@@ -171,21 +204,21 @@ void CClntApp::UnwindToScreen(std::int16_t screen) {
     // A joined player that goes back leaves the session too: kept in it, it
     // would stand in the host's waiting room as a player never ready, and
     // could join no other session.
-    if (!m_role.host && g_session->multi) g_session->multi->CloseSession();
+    if (!m_game.role.host && g_session->multi) g_session->multi->CloseSession();
     if (g_session->queue) g_session->queue->ResetSequence();
     m_chapter.secondId = kNoChapterChosen;
   }
   if (screen < 4) {
-    m_role.emailGame = 0;
-    m_role.lobbyArgument.clear();
+    m_game.role.emailGame = 0;
+    m_game.role.lobbyArgument.clear();
   }
-  if (screen < 10) m_load.fileName[0] = '\0';
+  if (screen < 10) m_game.load.fileName[0] = '\0';
   if (screen < 9 && m_network.connection.connectionKind != 0xFFFF && g_session && g_session->multi) {
     g_session->multi->CloseService();
     m_network.connection.connectionKind = 0xFFFF;
   }
-  if (screen < 10) m_role.host = 0;
-  if (screen < 3) m_role.singlePlayer = 0;
+  if (screen < 10) m_game.role.host = 0;
+  if (screen < 3) m_game.role.singlePlayer = 0;
 }
 
 void CClntApp::TearDownGame() {
@@ -194,14 +227,6 @@ void CClntApp::TearDownGame() {
   if (g_getMessageHook) UnhookWindowsHookEx(g_getMessageHook);
   g_getMessageHook = nullptr;
   DeleteViews();
-  // What waited for this game's loop is not the next game's.
-  m_keptMessages.clear();
-  m_keptAutosave.reset();
-  m_frontEndLoad.reset();
-  // A save whose answer did not come before the game was left leaves no
-  // half of its own behind.
-  m_serverWait.Forget();
-  DropOwnSavesAside();
   if (GameExists() && g_sndPlay) g_sndPlay->Close();
 }
 

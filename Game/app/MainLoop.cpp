@@ -51,7 +51,7 @@ bool CClntApp::DispatchPacketAsOneCall() {
 }
 
 void CClntApp::RedrawWholeView() {
-  m_fullRedraw = 0;
+  m_game.fullRedraw = 0;
   IGameView* view = g_currentView;
   if (!view) return;
   view->RedrawBackground();
@@ -61,7 +61,7 @@ void CClntApp::RedrawWholeView() {
   view->DrawGotoBar();
   view->DrawTurnLamps();
   view->Invalidate();
-  view->Render(m_renderArgument);
+  view->Render(m_game.renderArgument);
   if (g_currentView) {
     g_currentView->UpdateControlPanel();
     g_currentView->Invalidate();
@@ -78,10 +78,10 @@ void DeliverMouseMove() {
 
 int CClntApp::Run() {
   m_quit = 0;
-  m_busy = 0;
+  m_game.busy = 0;
   bool altWasDown = true;
   for (;;) {
-    if (!m_role.emailGame) {
+    if (!m_game.role.emailGame) {
       // Every byte set, so nothing of the sender's memory leaves with it.
       std::array<std::uint8_t, 16> status{};
       ByteWriter w(status);
@@ -93,7 +93,7 @@ int CClntApp::Run() {
     } else if (!ProcessEmailTurnAsOneCall()) {
       // The player's saved state of this e-mail game cannot be read (the
       // player has been told): nothing to play, back to the front end.
-      TearDownGame();
+      EndGame(GameEnd::BackToFrontEnd);
       if (!StartFrontEnd(m_commandLine.c_str())) return 0;
       continue;
     }
@@ -106,7 +106,7 @@ int CClntApp::Run() {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
         CarryOutKeptMessages();
-        if (!m_playPhase) DispatchPacketAsOneCall();
+        if (!m_game.playPhase) DispatchPacketAsOneCall();
         continue;
       }
       if (g_currentView) {
@@ -124,17 +124,18 @@ int CClntApp::Run() {
       if (g_mainWnd && GetForegroundWindow() == g_mainWnd && g_currentView) {
         {
           const GameCall call(*this);
-          if (m_fullRedraw) RedrawWholeView();
-          if (m_lastMouseMove != 0xFFFFFFFF) {
-            m_lastMouseMove = 0xFFFFFFFF;
+          if (m_game.fullRedraw) RedrawWholeView();
+          if (m_game.lastMouseMove != 0xFFFFFFFF) {
+            m_game.lastMouseMove = 0xFFFFFFFF;
             DeliverMouseMove();
           } else if (m_frameTimer) {
-            m_frameTimer->Tick(g_currentView, m_playPhase != 0);
+            m_frameTimer->Tick(g_currentView, m_game.playPhase != 0);
           }
         }
         CarryOutKeptMessages();
         runningTimer = m_frameTimer.get();
-      } else if (g_mainWnd && g_currentView && m_fullRedraw && IsWindowVisible(g_mainWnd) && !IsIconic(g_mainWnd)) {
+      } else if (g_mainWnd && g_currentView && m_game.fullRedraw && IsWindowVisible(g_mainWnd) &&
+                 !IsIconic(g_mainWnd)) {
         // Inactive but still in sight (the focus taken and never given back):
         // what the program closed or changed itself, a save's dialogs among
         // them, would otherwise stay on the screen until it is active again.
@@ -144,7 +145,7 @@ int CClntApp::Run() {
       WaitAfterIdlePass(tookPacket, runningTimer);
     }
     if (m_quit) return 0;
-    TearDownGame();
+    EndGame(GameEnd::BackToFrontEnd);
     if (!StartFrontEnd(m_commandLine.c_str())) return 0;
   }
 }

@@ -116,7 +116,7 @@ bool DrawItem(DRAWITEMSTRUCT* item) {
 }
 
 void OnEscape(CClntApp& app) {
-  if (g_session && g_session->emailMode) {
+  if (g_session && g_session->game.emailMode) {
     app.ShowTextBox("EMLENDTR");
   } else {
     AppViewNotices().RunOptions(g_ddraw, g_mainWnd, app.m_instance, g_currentView);
@@ -239,7 +239,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       // processing has already moved the model on and told of the new turn:
       // doing it again here would count the turn twice, move the orbits twice
       // and name the player's saved state after a turn that never comes.
-      if (!(g_session && g_session->emailMode)) {
+      if (!(g_session && g_session->game.emailMode)) {
         const std::int32_t marker = AppViewNotices().TurnMarker();
         TurnResultsArrived(marker == -1 || marker == static_cast<std::int32_t>(GameTurn()));
       }
@@ -267,9 +267,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       w.WriteAt<std::uint32_t>(8, GameTurn());
       w.WriteAt<std::uint16_t>(12, static_cast<std::uint16_t>(wParam));
       if (g_session) g_session->Send(kAllPlayersSlot, endTurn.data(), endTurn.size());
-      if (!g_session || !g_session->emailMode) return 0;
+      if (!g_session || !g_session->game.emailMode) return 0;
       const std::string name =
-          EmailTurnFileName(g_session->emailGameName, GameTurn(), LocalChapterId(kNoChapterChosen));
+          EmailTurnFileName(g_session->game.emailGameName, GameTurn(), LocalChapterId(kNoChapterChosen));
       if (!WriteEmailClientFile(name.c_str())) app.ShowTextBox("SAVEFAIL");
       g_currentView = nullptr;
       app.StopGameLoop();
@@ -281,7 +281,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       // would wait for an answer that never comes, the player locked out.
       if (GameExists() && g_session && g_session->GameEnded()) {
         app.ShowTextBox("LDDENIED");
-        g_reloadAfterFailure = 0;
+        app.NoteLoadRetry(false);
         app.ForgetGameFile();
         return 0;
       }
@@ -307,9 +307,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         // is left to play: the player goes back to the front end rather
         // than stay before a screen that never comes, as after a cancelled
         // retry.
-        if (g_reloadAfterFailure || !GameExists()) app.StopGameLoop();
+        if (app.RetryingLoad() || !GameExists()) app.StopGameLoop();
       }
-      g_reloadAfterFailure = 0;
+      app.NoteLoadRetry(false);
       app.ForgetGameFile();
       return 0;
     }
@@ -325,7 +325,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
           app.ShowTextBox("INVALIDF");
         else
           MessageBox(g_mainWnd, app.Text("INVALIDF").c_str(), "Quenbar", MB_OK);
-        g_reloadAfterFailure = 1;
+        app.NoteLoadRetry(true);
         PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
       }
       app.ResumePlay();
@@ -348,7 +348,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
           LoadFailure(app, "INVALIDF");
           if (game && app.Running()) {
             PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
-            g_reloadAfterFailure = 1;
+            app.NoteLoadRetry(true);
           }
         }
       } else {
@@ -427,7 +427,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       const std::uint16_t chapter = LocalChapterId(kNoChapterChosen);
       const std::string name = LocalChapterName();
       if (GameExists()) DestroyGame();
-      CreateGame(chapter, app.Chapter().perGuild);
+      CreateGame(chapter, app.ChaptersPerGuild());
       SetLocalChapterName(name.c_str());
       ApplyGameSetup(*app.GameSettings(), app.GameConfig(), app.Chapter().id);
       return 0;
@@ -448,7 +448,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       }
       // An e-mail game has no server to keep its half of a save, nor to
       // answer one: its turn is kept by End Turn, which the player is told.
-      if (lParam == 0 && g_session && g_session->emailMode) {
+      if (lParam == 0 && g_session && g_session->game.emailMode) {
         app.ShowTextBox("EMLENDTR");
         return 0;
       }

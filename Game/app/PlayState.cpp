@@ -13,8 +13,8 @@
 #include "platform/user/queue.h"
 
 bool CClntApp::TakeDeferredEscape() {
-  if (m_pendingEscape != 1) return false;
-  m_pendingEscape = 0;
+  if (m_game.pendingEscape != 1) return false;
+  m_game.pendingEscape = 0;
   return true;
 }
 
@@ -29,51 +29,51 @@ void CClntApp::ReturnToFrontEnd() {
 }
 
 void CClntApp::AwaitFrontEndLoad(bool awaited) {
-  m_frontEndLoad.reset();
-  if (awaited) m_frontEndLoad = m_load.list;
+  m_game.frontEndLoad.reset();
+  if (awaited) m_game.frontEndLoad = m_game.load.list;
 }
 
 bool CClntApp::RefuseFrontEndLoad(const char* textId) {
-  if (!m_frontEndLoad) return false;
-  m_refusedLoad = RefusedLoad{textId, *m_frontEndLoad};
-  m_frontEndLoad.reset();
+  if (!m_game.frontEndLoad) return false;
+  m_refusedLoad = RefusedLoad{textId, *m_game.frontEndLoad};
+  m_game.frontEndLoad.reset();
   ReturnToFrontEnd();
   return true;
 }
 
 void CClntApp::ShowView(ViewType type, std::int32_t renderArgument) {
   if (IGameView* view = View(type)) g_currentView = view;
-  m_renderArgument = renderArgument;
-  if (g_currentView) g_currentView->Render(m_renderArgument);
-  if (m_renderArgument == kRenderOnce) m_renderArgument = -1;
+  m_game.renderArgument = renderArgument;
+  if (g_currentView) g_currentView->Render(m_game.renderArgument);
+  if (m_game.renderArgument == kRenderOnce) m_game.renderArgument = -1;
 }
 
 void CClntApp::SeedGameRandom(std::uint32_t seed) {
-  m_gameRandomSeed = seed;
-  plat::srand(m_gameRandomSeed);
+  m_game.randomSeed = seed;
+  plat::srand(m_game.randomSeed);
 }
 
 void CClntApp::NoteMouseMove(plat::DWORD now) {
   // All ones is the loop's "no move": a move at that very tick is kept one
   // tick earlier.
-  m_lastMouseMove = now == 0xFFFFFFFF ? 0xFFFFFFFE : now;
+  m_game.lastMouseMove = now == 0xFFFFFFFF ? 0xFFFFFFFE : now;
 }
 
 void CClntApp::KeepForLater(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (!m_keptMessages.empty()) {
-    const KeptMessage& last = m_keptMessages.back();
+  if (!m_game.keptMessages.empty()) {
+    const KeptMessage& last = m_game.keptMessages.back();
     if (last.message == message && last.wParam == wParam && last.lParam == lParam) return;
   }
   // A peer repeating what it sends cannot grow the list: what it sent last wins.
-  if (m_keptMessages.size() == kMostKeptMessages) m_keptMessages.erase(m_keptMessages.begin());
-  m_keptMessages.push_back({message, wParam, lParam});
+  if (m_game.keptMessages.size() == kMostKeptMessages) m_game.keptMessages.erase(m_game.keptMessages.begin());
+  m_game.keptMessages.push_back({message, wParam, lParam});
 }
 
 void CClntApp::CarryOutKeptMessages() {
   if (m_gameCalls != 0) return;
   // Each may keep none again: it runs as the one call.
   std::vector<KeptMessage> kept;
-  kept.swap(m_keptMessages);
+  kept.swap(m_game.keptMessages);
   for (const KeptMessage& m : kept) MainWndProc(g_mainWnd, m.message, m.wParam, m.lParam);
 }
 
@@ -86,28 +86,28 @@ void CClntApp::CarryOutKeptMessages() {
 // whole. Activation no longer lets go on its own, which used to undo a save's
 // or a load's hold.
 void CClntApp::ReleaseUnheldScreenFlush() {
-  if (!g_currentView || m_busy || AwaitsRestartViews()) return;
+  if (!g_currentView || m_game.busy || AwaitsRestartViews()) return;
   if (!AppViewNotices().ScreenFlushSuspended()) return;
   AppViewNotices().SuspendScreenFlush(0);
-  m_fullRedraw = 1;
+  m_game.fullRedraw = 1;
 }
 
 void CClntApp::AwaitServerAnswer(ServerAnswer answer, SaveFile ownSave) {
   if (answer == ServerAnswer::RestartWorld) {
-    m_keptAutosave.reset();
+    m_game.keptAutosave.reset();
     // The saves still waiting will be answered of the new world, and the
     // save or the load the game was busy with ends with the old one.
     DropOwnSavesAside();
-    if (m_serverWait.Awaited() != ServerAnswer::None) m_busy = 0;
+    if (m_game.serverWait.Awaited() != ServerAnswer::None) m_game.busy = 0;
   }
-  m_serverWait.Begin(answer, g_session ? g_session->contactClock->Now() : 0, std::move(ownSave));
+  m_game.serverWait.Begin(answer, g_session ? g_session->contactClock->Now() : 0, std::move(ownSave));
 }
 
 void CClntApp::EndOverdueServerWait() {
   if (!g_session) return;
   // Each refusal comes as the server's would, through the window's queue:
   // a load's then waits, as the server's does, for the call under it.
-  switch (m_serverWait.Overdue(g_session->contactClock->Now())) {
+  switch (m_game.serverWait.Overdue(g_session->contactClock->Now())) {
     case ServerAnswer::RestartWorld:
       GiveUpRestart();
       return;
@@ -130,8 +130,8 @@ void CClntApp::EndOverdueServerWait() {
 
 void CClntApp::GiveUpRestart() {
   // Ended before the box: its own loop delivers the timer that comes here.
-  m_serverWait.End();
-  m_keptAutosave.reset();
+  m_game.serverWait.End();
+  m_game.keptAutosave.reset();
   LeaveGame();
   ClientShell().CloseProgress();
   // No view draws the screen: the box would stand on the last picture of

@@ -29,8 +29,8 @@ constexpr std::size_t kChapterPacketSize = 44;
 int CClntApp::SaveState(plat::FILE* file) {
   if (!g_currentView) return 0;
   WriteAppStateBlock(
-      file, m_gameRandomSeed, [this](ViewType type) { return View(type); }, g_currentView->GetViewType(),
-      m_renderArgument);
+      file, m_game.randomSeed, [this](ViewType type) { return View(type); }, g_currentView->GetViewType(),
+      m_game.renderArgument);
   return 1;
 }
 
@@ -40,10 +40,10 @@ int CClntApp::LoadState(plat::FILE* file) {
   // reads the file again when the game is left).
   if (GameExists()) {
     m_chapter.id = LocalChapterId(kNoChapterChosen);
-    m_chapter.perGuild = g_gameData->chaptersPerGuild;
+    m_game.chaptersPerGuild = g_gameData->chaptersPerGuild;
     if (const std::string name = LocalChapterName(); !name.empty())
       std::snprintf(m_chapter.name, sizeof m_chapter.name, "%s", name.c_str());
-    if (m_role.singlePlayer && !m_role.emailGame) WriteUserInfo();
+    if (m_game.role.singlePlayer && !m_game.role.emailGame) WriteUserInfo();
   }
   if (g_sndPlay) g_sndPlay->PlayTrack(static_cast<DWORD>(LocalGuild() + 1));
   std::array<std::uint8_t, kChapterPacketSize> chapter{};
@@ -54,12 +54,12 @@ int CClntApp::LoadState(plat::FILE* file) {
   std::memcpy(chapter.data() + 10, m_chapter.name, strnlen(m_chapter.name, kChapterPacketSize - 11));
   if (g_session) {
     g_session->Send(kAllPlayersSlot, chapter.data(), chapter.size());
-    g_session->loadInProgress = 1;
+    g_session->game.loadInProgress = 1;
   }
   ReleaseViews();
   FileReader r(file);
-  m_gameRandomSeed = r.U32();
-  plat::srand(m_gameRandomSeed);
+  m_game.randomSeed = r.U32();
+  plat::srand(m_game.randomSeed);
   CreateViews({VIEW_SOLAR, VIEW_DESIGN, VIEW_TERRAIN, VIEW_ASTEROID_SPACE, VIEW_TERRAIN_REPLAY, VIEW_SPACE_REPLAY});
   g_currentView = View(VIEW_SOLAR);
   AppViewNotices().LoadSharedState(file);
@@ -67,22 +67,22 @@ int CClntApp::LoadState(plat::FILE* file) {
     if (IGameView* view = View(type)) view->LoadState(file);
   r.U8();
   auto type = static_cast<ViewType>(r.U8());
-  m_renderArgument = r.I32();
+  m_game.renderArgument = r.I32();
   // A block cut short names no view: the game opens on the solar system.
   if (!r.Ok()) {
-    m_renderArgument = -1;
+    m_game.renderArgument = -1;
     type = VIEW_SOLAR;
   }
-  m_fullRedraw = 1;
+  m_game.fullRedraw = 1;
   if (g_currentView) {
-    if (type != VIEW_DESIGN && type != VIEW_SPACE_REPLAY && type != VIEW_TERRAIN_REPLAY) m_renderArgument = -1;
-    g_currentView->GoToView(type, static_cast<LPARAM>(m_renderArgument));
+    if (type != VIEW_DESIGN && type != VIEW_SPACE_REPLAY && type != VIEW_TERRAIN_REPLAY) m_game.renderArgument = -1;
+    g_currentView->GoToView(type, static_cast<LPARAM>(m_game.renderArgument));
   } else {
-    PostMessage(g_mainWnd, WM_APP_SWITCH_VIEW, type, static_cast<LPARAM>(m_renderArgument));
+    PostMessage(g_mainWnd, WM_APP_SWITCH_VIEW, type, static_cast<LPARAM>(m_game.renderArgument));
   }
   if (g_sndPlay) g_sndPlay->Init(g_mainWnd, m_options.musicLevel, m_options.effectsLevel, m_options.speech);
   ApplyGameColors(0);
   MarkLocalChapterPlaying();
-  if (g_session) g_session->loadInProgress = 0;
+  if (g_session) g_session->game.loadInProgress = 0;
   return 1;
 }

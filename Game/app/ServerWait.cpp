@@ -55,11 +55,6 @@ void ServerWait::End() {
   m_overdue = false;
 }
 
-void ServerWait::Forget() {
-  for (std::deque<SaveFile>& owed : m_owed) owed.clear();
-  End();
-}
-
 void ServerWait::Owe() {
   std::deque<SaveFile>& owed = m_owed[Slot(m_awaited)];
   // Past the bound the oldest is forgotten; the player's own saves never get

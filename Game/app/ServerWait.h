@@ -59,11 +59,10 @@ class ServerWait {
   Taken Take(ServerAnswer answer, bool givenUp);
   // The player's own saves whose answers are owed, the awaited one too.
   std::size_t OwedOwnSaves() const;
-  // Nothing is awaited any more (the answers owed stay owed).
-  void End();
-  // The game is left: nothing is awaited or owed (the own saves' files go
+  // Nothing is awaited any more (the answers owed stay owed). A game left
+  // takes a fresh wait: nothing awaited or owed (the own saves' files go
   // with it: DropOwnSavesAside).
-  void Forget();
+  void End();
 
  private:
   // Moves the awaited answer, with the save it settles, to those owed.

@@ -7,6 +7,7 @@
 #include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
+#include "Game/save/EmailTurn.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/edit.h"
 #include "platform/user/window.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kNameEdit = IDC_EMAIL_NAME;
 constexpr int kNameLimit = 259;
+// A longer name could not name the game's files.
+constexpr int kTypedLimit = static_cast<int>(kMaxEmailGameName);
 constexpr const char* kShownName = "EMail Game";
 
 constexpr std::array<ScreenButton, 5> kButtons{{
@@ -35,7 +38,7 @@ class CEmailDlg : public CFrontEndScreen {
   LRESULT OnInitDialog(HWND window) override {
     CFrontEndScreen::OnInitDialog(window);
     MoveWindow(GetDlgItem(window, kNameEdit), 521, 127, 111, 21, FALSE);
-    SendDlgItemMessage(window, kNameEdit, EM_LIMITTEXT, kNameLimit, 0);
+    SendDlgItemMessage(window, kNameEdit, EM_LIMITTEXT, kTypedLimit, 0);
     SetDlgItemText(window, kNameEdit, kShownName);
     return 0;
   }
@@ -50,6 +53,12 @@ class CEmailDlg : public CFrontEndScreen {
     if (b.result == kResultCreateEmail) {
       char name[kNameLimit + 1] = {};
       GetDlgItemText(window, kNameEdit, name, sizeof name);
+      // The server would refuse to make files of it, saying nothing the
+      // player sees: it is told here, the screen kept with the name.
+      if (name[0] != '\0' && !IsEmailGameName(name)) {
+        RefuseFieldName(m_app, window, kNameEdit);
+        return false;
+      }
       m_gameName = name;
     }
     return true;

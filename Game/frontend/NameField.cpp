@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
+#include "Game/app/CClntApp.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/edit.h"
+#include "platform/user/focus.h"
+#include "platform/user/window.h"
 
 using namespace plat;
 
@@ -26,4 +30,13 @@ void KeepFieldName(HWND window, int edit, const std::string& shown) {
   if (!NoName(text) || NoName(shown)) return;
   SetDlgItemText(window, edit, shown.c_str());
   SendDlgItemMessage(window, edit, EM_SETSEL, 0, -1);
+}
+
+void RefuseFieldName(CClntApp& app, HWND window, int edit) {
+  app.ShowTextBox("SVNMCHAR");
+  char text[kLongestName + 1] = {};
+  GetDlgItemText(window, edit, text, sizeof text);
+  const auto end = static_cast<WPARAM>(std::strlen(text));
+  SetFocus(GetDlgItem(window, edit));
+  SendDlgItemMessage(window, edit, EM_SETSEL, end, static_cast<LPARAM>(end));
 }

@@ -7,7 +7,14 @@
 
 #include "platform/core/types.h"
 
+class CClntApp;
+
 // Call on the field's EN_CHANGE; `shown` is the name the field opened with. A
 // field emptied, or left with blanks alone, gets that name back, selected, so
 // that what is typed next replaces it.
 void KeepFieldName(plat::HWND window, int edit, const std::string& shown);
+
+// A name that cannot name a file (it holds ':', '/' or '\\') is told as the
+// Save dialog tells it ("SVNMCHAR"), and stays in its field, the caret at its
+// end, to be mended.
+void RefuseFieldName(CClntApp& app, plat::HWND window, int edit);

@@ -254,8 +254,8 @@ std::int16_t PlayEmailTurn(CClntApp& app) {
     return kScreenEmail;
   }
   app.ChooseGameDirectory(choice.directory.c_str());
-  g_session->emailMode = 1;
-  g_session->emailGameName = choice.fileName;
+  g_session->game.emailMode = 1;
+  g_session->game.emailGameName = choice.fileName;
   app.PlayEmailTurnAs(static_cast<std::uint16_t>(ReadEmailInputFile(*g_session, static_cast<std::uint16_t>(chapter))));
   return kScreenPlay;
 }
@@ -266,7 +266,7 @@ std::int16_t RunEmailScreen(CClntApp& app) {
   std::string name;
   if (!typed.empty()) {
     name = EmailGameName(typed);
-    if (g_session) g_session->emailGameName = name;
+    if (g_session) g_session->game.emailGameName = name;
   }
   switch (result) {
     case kResultCreateEmail:
@@ -309,7 +309,7 @@ std::int16_t StartLocalGame(CClntApp& app) {
 // unless this player is in the session already) or peer-to-peer.
 std::int16_t HostGame(CClntApp& app, bool peerToPeer) {
   StopEffects();
-  if (peerToPeer || !app.Network().inSession) {
+  if (peerToPeer || !app.InSession()) {
     const GameConfigPacket& config = *app.GameConfig();
     const std::string description =
         NewSessionDescription(config.turnTimeLimit, config.chapters, config.asteroids, config.victoryConditions);
@@ -357,7 +357,7 @@ std::int16_t BackFromSavedGame(const CClntApp& app) { return app.Role().singlePl
 
 std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
   ChapterChoice choice;
-  choice.chaptersPerGuild = app.Chapter().perGuild;
+  choice.chaptersPerGuild = app.ChaptersPerGuild();
   if (screen == kScreenQuickStarted && app.LoadedGame()) {
     // A saved game is played as the chapter that saved it: the server is
     // asked for that one, whichever way the player came to the game.

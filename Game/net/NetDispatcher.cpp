@@ -68,7 +68,7 @@ void NoteHandled(std::span<const std::uint8_t> packet) {
 }  // namespace
 
 std::uint32_t DispatchPacket(CNetSession& session) {
-  if (session.emailMode != 0) {
+  if (session.game.emailMode != 0) {
     std::array<std::uint8_t, kMaxPacketSize> buffer;
     std::uint32_t length = 0;
     if (!ClientShell().NextEmailPacket(buffer, &length)) return 0;
@@ -135,5 +135,5 @@ std::uint32_t DispatchPacket(CNetSession& session) {
 void AttachSessionLinks(CNetSession* session) {
   SetAttachedSession(session);
   if (session == nullptr) return;
-  if (g_gameData != nullptr) g_gameData->emailGame = session->emailMode != 0;
+  if (g_gameData != nullptr) g_gameData->emailGame = session->game.emailMode != 0;
 }

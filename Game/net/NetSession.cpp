@@ -262,11 +262,11 @@ bool CNetSession::SendPacket(std::uint32_t to, void* packet, std::uint32_t lengt
                              int unsequenced, int guaranteed) {
   if (!packet) return false;
   const std::span<std::uint8_t> bytes(static_cast<std::uint8_t*>(packet), length);
-  const bool sequenced = !unsequenced && !emailMode;
+  const bool sequenced = !unsequenced && !game.emailMode;
   EnsureQueue();  // the counters live in the queue, which a file-only game never started
   const std::uint32_t server = multi->GetServerId();
   const bool relayed = server != HVM_ID_NONE && server != player.id;
-  if (emailMode || fileSendMode) {
+  if (game.emailMode || game.fileSendMode) {
     // The turn file goes to the server program as a whole: one sequence.
     WritePacketSequence(bytes, sequenced ? queue->NextSequence(relayed ? server : HVM_ID_NONE) : 0);
     PacketSink().WriteEmailPacket(bytes, fileSlot);
@@ -312,12 +312,11 @@ bool CNetSession::SendOne(std::uint32_t to, std::span<std::uint8_t> packet, bool
 
 void CNetSession::BeginSession() {
   lostReported_ = false;
-  gameEnded_ = false;
   serverId_ = HVM_ID_NONE;
 }
 
 void CNetSession::ReportLostConnection() {
-  if (lostReported_ || gameEnded_) return;
+  if (lostReported_ || game.ended) return;
   lostReported_ = true;
   if (GameExists()) {
     ClientShell().ShowTextBox("COMM_ERR", nullptr);
@@ -333,21 +332,22 @@ void CNetSession::NoteLeft(std::uint32_t id) {
 }
 
 void CNetSession::AgreeLoad(std::uint32_t identifier) {
-  loadAgreed_ = true;
-  agreedLoadId_ = identifier;
+  game.loadAgreed = true;
+  game.agreedLoadId = identifier;
 }
 
 bool CNetSession::KeepAgreedLoad(std::span<const std::uint8_t> packet) {
   constexpr std::size_t kIdentifierAt = 264;
   std::uint32_t identifier = 0;
-  if (!loadAgreed_ || !plat::ByteReader(packet).ReadAt(kIdentifierAt, identifier) || identifier != agreedLoadId_)
+  if (!game.loadAgreed || !plat::ByteReader(packet).ReadAt(kIdentifierAt, identifier) ||
+      identifier != game.agreedLoadId)
     return false;
-  loadAgreed_ = false;
-  keptLoad_.assign(packet.begin(), packet.end());
+  game.loadAgreed = false;
+  game.keptLoad.assign(packet.begin(), packet.end());
   return true;
 }
 
-std::vector<std::uint8_t> CNetSession::TakeKeptLoad() { return std::exchange(keptLoad_, {}); }
+std::vector<std::uint8_t> CNetSession::TakeKeptLoad() { return std::exchange(game.keptLoad, {}); }
 
 void CNetSession::Pump(std::uint32_t) {
   if (!queue) return;

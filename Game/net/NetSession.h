@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Game/net/ConnectionInfo.h"
+#include "Game/net/SessionGame.h"
 #include "hvmulti/HvMRecords.h"
 #include "hvmulti/HvMTypes.h"
 #include "platform/core/clock.h"
@@ -113,10 +114,10 @@ class CNetSession {
   // failed send would be.
   void NoteLeft(std::uint32_t id);
   // The game is over (packet 19) or was left: its server ends by itself, so
-  // a lost connection is no longer reported until the next session opens.
-  void NoteGameEnded() { gameEnded_ = true; }
+  // a lost connection is no longer reported for it.
+  void NoteGameEnded() { game.ended = true; }
   // Whether the session's game is over (its server gone or going).
-  bool GameEnded() const { return gameEnded_; }
+  bool GameEnded() const { return game.ended; }
   // Another player's load that this player agreed to (its question answered
   // yes): only that game's load data is taken.
   void AgreeLoad(std::uint32_t identifier);
@@ -137,19 +138,12 @@ class CNetSession {
   std::uint32_t playerIds[kPlayerSlots] = {};
   std::unique_ptr<INetSniffer> sniffer;
   std::uint16_t sendCount = 0;
-  std::uint32_t emailMode = 0;
-  std::uint32_t fileSendMode = 0;
-  std::string emailGameName;
   std::uint8_t joinByName = 0;
   std::unique_ptr<char[]> joinName;  // 260 bytes
   std::uint32_t opened = 0;
-  plat::FILE* emailInput = nullptr;
   plat::HWND notifyWindow = nullptr;
-  std::uint32_t emailHeader = 0;
-  // The e-mail input ended on a record cut short or too long, not at its end.
-  bool emailInputDamaged = false;
-  // Set while the application's state loader resumes a saved game.
-  std::uint32_t loadInProgress = 0;
+  // What lives for the game being played and no longer.
+  SessionGame game;
   // The clock that the waits for the other side (Receive's limit, the busy
   // retries) are reckoned on, and their pause: real time, since the program's
   // own clock may be virtual and run ahead while the other side is working.
@@ -170,7 +164,7 @@ class CNetSession {
   // session: the box's own keep-alive sends, and every send after it, fail the
   // same way.
   void ReportLostConnection();
-  // A new session: its loss is reported again; its server is not known yet.
+  // A new connection: its loss is reported again; its server is not known yet.
   void BeginSession();
   // One library send with the busy retries (kSendBusyLimitMs at most): the sequence (when `sequenced`)
   // of the player `counter` receives first; false when the connection was lost.
@@ -178,10 +172,6 @@ class CNetSession {
                int guaranteed);
 
   bool lostReported_ = false;
-  bool gameEnded_ = false;
-  bool loadAgreed_ = false;
-  std::uint32_t agreedLoadId_ = 0;
-  std::vector<std::uint8_t> keptLoad_;
   // The server program of the session, as last seen (the library forgets it
   // when it leaves).
   std::uint32_t serverId_ = HVM_ID_NONE;

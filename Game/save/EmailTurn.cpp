@@ -14,6 +14,7 @@
 #include "Game/net/NetDispatcher.h"
 #include "Game/net/NetSession.h"
 #include "Game/save/GameLoader.h"
+#include "Game/save/SafeWrite.h"
 
 namespace {
 
@@ -46,13 +47,11 @@ bool AtEnd(plat::FILE* fp) {
   return end == at;
 }
 
-void CloseEmailInput(CNetSession& session) {
-  if (session.emailInput == nullptr) return;
-  plat::fclose(session.emailInput);
-  session.emailInput = nullptr;
-}
+void CloseEmailInput(CNetSession& session) { session.game.emailInput.reset(); }
 
 }  // namespace
+
+bool IsEmailGameName(std::string_view game) { return game.size() <= kMaxEmailGameName && IsPlainFileName(game); }
 
 std::string EmailInputFileName(const std::string& gameName) { return g_instData.GetEmailPath() + gameName; }
 
@@ -66,36 +65,36 @@ std::string EmailClientFileName(const std::string& gameName, std::uint16_t chapt
 
 int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter) {
   CloseEmailInput(session);
-  session.emailInput = plat::fopen(EmailInputFileName(session.emailGameName).c_str(), "rb");
-  session.emailHeader = 0;
-  session.emailInputDamaged = false;
+  session.game.emailInput.reset(plat::fopen(EmailInputFileName(session.game.emailGameName).c_str(), "rb"));
+  session.game.emailHeader = 0;
+  session.game.emailInputDamaged = false;
   std::uint32_t playing = 0;
-  if (session.emailInput != nullptr) {
-    FileReader r(session.emailInput);
-    session.emailHeader = r.U32();
+  if (session.game.emailInput != nullptr) {
+    FileReader r(session.game.emailInput.get());
+    session.game.emailHeader = r.U32();
     // The first turn's file carries the turn itself; every later one the
     // turn its results close, and the player plays the one after it: the
     // turn file names the turn played, which the server compares with its own.
-    playing = session.emailHeader == kEmailSkipReload ? r.U32() : session.emailHeader + 1;
+    playing = session.game.emailHeader == kEmailSkipReload ? r.U32() : session.game.emailHeader + 1;
     // A file too short for its header holds no packets: it is not kept open.
     if (!r.Ok()) {
       CloseEmailInput(session);
-      session.emailHeader = 0;
+      session.game.emailHeader = 0;
       playing = 0;
     }
   }
-  const std::string turnFile = EmailTurnFileName(session.emailGameName, localChapter);
+  const std::string turnFile = EmailTurnFileName(session.game.emailGameName, localChapter);
   plat::remove(turnFile.c_str());
   if (plat::FILE* out = plat::fopen(turnFile.c_str(), "wb")) {
     FileWriter(out).U32(playing);
     plat::fclose(out);
   }
-  return ChapterOfName(session.emailGameName);
+  return ChapterOfName(session.game.emailGameName);
 }
 
 bool WriteEmailPacket(const CNetSession& session, std::uint16_t localChapter, const std::uint8_t* packet,
                       std::uint32_t length) {
-  plat::FILE* out = plat::fopen(EmailTurnFileName(session.emailGameName, localChapter).c_str(), "ab");
+  plat::FILE* out = plat::fopen(EmailTurnFileName(session.game.emailGameName, localChapter).c_str(), "ab");
   if (out == nullptr) return false;
   FileWriter w(out);
   w.U32(length);
@@ -105,15 +104,15 @@ bool WriteEmailPacket(const CNetSession& session, std::uint16_t localChapter, co
 }
 
 int ReadEmailPacket(CNetSession& session, std::span<std::uint8_t> buffer, std::uint32_t* length) {
-  if (session.emailInput == nullptr) return kEmailNoPacket;
-  if (AtEnd(session.emailInput)) {
+  if (session.game.emailInput == nullptr) return kEmailNoPacket;
+  if (AtEnd(session.game.emailInput.get())) {
     CloseEmailInput(session);
     return kEmailNoPacket;
   }
-  FileReader r(session.emailInput);
+  FileReader r(session.game.emailInput.get());
   const std::uint32_t n = r.U32();
   if (!r.Ok() || n > kMaxPacketSize || n > buffer.size() || !r.ReadBytes(buffer.first(n))) {
-    session.emailInputDamaged = true;
+    session.game.emailInputDamaged = true;
     CloseEmailInput(session);
     return kEmailNoPacket;
   }
@@ -122,24 +121,24 @@ int ReadEmailPacket(CNetSession& session, std::span<std::uint8_t> buffer, std::u
 }
 
 bool ProcessEmailTurn(CNetSession& session) {
-  if (session.emailHeader < kEmailSkipReload) {
+  if (session.game.emailHeader < kEmailSkipReload) {
     // Between turns the program holds no game: the chapter is the
     // application's, or the one the input file is addressed to.
     const std::uint16_t chapter =
         g_gameData != nullptr
             ? g_gameData->localChapterId
-            : ClientShell().AppChapterId(static_cast<std::uint16_t>(ChapterOfName(session.emailGameName)));
+            : ClientShell().AppChapterId(static_cast<std::uint16_t>(ChapterOfName(session.game.emailGameName)));
     // The state kept under this chapter's name must be this chapter's: a
     // renamed or foreign file would play its turn as another chapter, whose
     // every move the server refuses.
-    if (!CGameLoader::ForEmail(EmailClientFileName(session.emailGameName, chapter).c_str()).Load() ||
+    if (!CGameLoader::ForEmail(EmailClientFileName(session.game.emailGameName, chapter).c_str()).Load() ||
         g_gameData->localChapterId != chapter) {
       CloseEmailInput(session);
       ClientShell().ShowTextBox("EMAILCSE", nullptr);
       return false;
     }
     g_gameData->emailGame = true;
-    g_gameData->turn = session.emailHeader;
+    g_gameData->turn = session.game.emailHeader;
     if (g_gameData->notifications) g_gameData->notifications->Clear(kAllChapters);
     g_gameData->pieces.ClearForeignUnitsInSpace();
     ClientShell().DeleteReplayFiles();
@@ -153,7 +152,7 @@ bool ProcessEmailTurn(CNetSession& session) {
   // A damaged input, or a first one that brought no world, leaves nothing
   // that could be played or sent back: the player is told, and the turn file
   // holds its header alone.
-  if (session.emailInputDamaged || g_gameData->solarDB.GetAsteroid(0) == nullptr) {
+  if (session.game.emailInputDamaged || g_gameData->solarDB.GetAsteroid(0) == nullptr) {
     CloseEmailInput(session);
     ClientShell().ShowTextBox("EMAILERR", nullptr);
     return false;
@@ -162,7 +161,7 @@ bool ProcessEmailTurn(CNetSession& session) {
   if (game.notifications)
     game.notifications->Add(game.localChapterId, notify::kGameEvent, notify::kTurnComplete, nullptr, nullptr, 0, 0,
                             0xFFFFFFFFu);
-  if (session.emailHeader + 1 < 0xFFFFFFFFu) game.turn = session.emailHeader + 1;
+  if (session.game.emailHeader + 1 < 0xFFFFFFFFu) game.turn = session.game.emailHeader + 1;
   CloseEmailInput(session);
 
   const char* name = ClientShell().PlayerName();

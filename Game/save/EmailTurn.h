@@ -15,21 +15,33 @@
 //
 // Game thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 class CNetSession;
 
 constexpr std::uint32_t kEmailSkipReload = 0xFFFFFFFE;
 constexpr int kEmailNoPacket = -22;
 
+// The longest name of an e-mail game: its longest file name, a player's
+// state "<game>-<turn>-nn.ecl" of the last turn there can be, stays within
+// the 255 characters a file name can have.
+constexpr std::size_t kMaxEmailGameName = 237;
+// Whether `game` can name an e-mail game's files: not empty, at most
+// kMaxEmailGameName characters, no directory or drive in it. The client
+// refuses any other name before the server is asked to create the game, and
+// the server refuses it as the client would.
+bool IsEmailGameName(std::string_view game);
+
 std::string EmailInputFileName(const std::string& gameName);
 std::string EmailTurnFileName(const std::string& gameName, std::uint16_t chapter);
 std::string EmailClientFileName(const std::string& gameName, std::uint16_t chapter);
 
-// Opens the input file as session.emailInput, reads the header into
-// session.emailHeader, and starts the client turn file anew with the turn
+// Opens the input file as session.game.emailInput, reads the header into
+// session.game.emailHeader, and starts the client turn file anew with the turn
 // played. The chapter number of G's last two characters (-1
 // when they are not digits or G is shorter than its suffix). A missing
 // input file, or one too short for its header, leaves emailInput null (the
@@ -40,7 +52,7 @@ int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter);
 bool WriteEmailPacket(const CNetSession& session, std::uint16_t localChapter, const std::uint8_t* packet,
                       std::uint32_t length);
 
-// The next record of session.emailInput into `buffer`: 0 with *length, or
+// The next record of session.game.emailInput into `buffer`: 0 with *length, or
 // kEmailNoPacket at the end, with no file, for a short read, or for a record
 // longer than the largest packet or than `buffer` (the input is then closed
 // and, unless it stood at its end, marked damaged).

@@ -1,8 +1,10 @@
 #include "server/email/SrvEmail.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Game/base/GInstData.h"
@@ -77,6 +79,21 @@ bool WriteInputFiles(const std::string& folder, const std::string& game, std::ui
     }
   }
   return true;
+}
+
+// Names each file of the folder that is named as a turn file of this turn
+// but is no chapter's of the game (`own`): it is passed over, and said so.
+void LogForeignTurnFiles(const std::string& folder, const std::string& game, std::uint32_t turn,
+                         const std::set<std::string>& own, SrvLog& log) {
+  // Any chapter's name without its two digits.
+  const std::string first = PlayerFileName(game, turn, 'c', 0);
+  const std::string prefix = first.substr(0, first.size() - 2);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && own.count(name) == 0)
+      log.Line("%s: skipped, not the turn file of a chapter of this game", name.c_str());
+  }
 }
 
 // A game is played by its rules or not at all: without them it would have no
@@ -171,10 +188,14 @@ bool ProcessEmailTurn(const std::string& folder, const std::string& file, SrvLog
   srv.Receive(1, Bytes(noAutosave));
   const std::uint32_t turn = srv.World().turn;
   int applied = 0;
+  std::set<std::string> own;
   for (std::uint16_t c = 0; c < kMaxChapters; ++c) {
     if (srv.Holder(c) == 0) continue;
-    if (ApplyClientTurnFile(srv, folder + PlayerFileName(game, turn, 'c', c), c, log)) ++applied;
+    const std::string name = PlayerFileName(game, turn, 'c', c);
+    own.insert(name);
+    if (ApplyClientTurnFile(srv, folder + name, c, log)) ++applied;
   }
+  LogForeignTurnFiles(folder, game, turn, own, log);
   if (srv.World().turn == turn) srv.EndTurnNow();
   if (!srv.Save(folder + game + kServerFileExtension, kEmailGameIdentifier)) {
     log.Line("e-mail game \"%s\": the server file cannot be written", game.c_str());

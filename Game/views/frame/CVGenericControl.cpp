@@ -325,7 +325,7 @@ LRESULT CVGeneric::OnControlCommand(std::uint32_t id) {
       SetFocus(SharedScreen().viewWnd);
       return 1;
     case control::kOptions:
-      if (g_session && g_session->emailMode) {
+      if (g_session && g_session->game.emailMode) {
         COkDlg box(SharedScreen().viewDDraw, SharedScreen().viewWnd, SharedScreen().viewInstance,
                    "When playing an EMail game, press the END TURN button to save your turn and exit the game.",
                    static_cast<std::uint32_t>(LocalGuild()));

@@ -97,7 +97,7 @@ CVSolar::CVSolar(plat::HWND window, plat::HINSTANCE instance) : CVB3DView(window
   if (g_live3DViews == 1) SetStarBackground(ApplicationStarBackgroundOn() ? 1 : 0);
   SetUpScene();
   CreateButtons(window, instance);
-  if (g_session && g_session->loadInProgress) {
+  if (g_session && g_session->game.loadInProgress) {
     // A resumed game takes its future view from the saved block; the button
     // only looks pressed until the block says otherwise.
     if (futureButton) futureButton->Toggle();

@@ -73,21 +73,20 @@ TEST_F(AppChoices, AClaimedChapterIsHeldAndAChosenOneIsNot) {
   app.ClaimChapter(12, 6);
   EXPECT_EQ(app.Chapter().id, 12u);
   EXPECT_EQ(app.Chapter().secondId, 12u);
-  EXPECT_EQ(app.Chapter().perGuild, 6u);
+  EXPECT_EQ(app.ChaptersPerGuild(), 6u);
   app.ChooseChapter(14, 4);
   EXPECT_EQ(app.Chapter().id, 14u);
   EXPECT_EQ(app.Chapter().secondId, 12u);
-  EXPECT_EQ(app.Chapter().perGuild, 4u);
+  EXPECT_EQ(app.ChaptersPerGuild(), 4u);
   app.ConfigToEdit().chapters = 5;
   app.TakeChapterCountFromConfig();
-  EXPECT_EQ(app.Chapter().perGuild, 5u);
+  EXPECT_EQ(app.ChaptersPerGuild(), 5u);
 }
 
 TEST_F(AppChoices, HostingAloneOpensTheSessionAndAJoinedOneLeavesTheRole) {
   CClntApp& app = Start();
   app.NoteSessionJoined();
-  EXPECT_EQ(app.Network().sessionOpen, 1u);
-  EXPECT_EQ(app.Network().inSession, 1u);
+  EXPECT_TRUE(app.InSession());
   EXPECT_EQ(app.Role().host, 0u);
   app.HostLocalGame(0xFFFE);
   EXPECT_EQ(app.Role().host, 1u);

@@ -216,11 +216,11 @@ TEST_F(App, EscapeInAChildReachesTheMainWindowOnceAndEmailGamesShowTheHint) {
   backend->PressKey(VK_ESCAPE);
   PumpUntilIdle();
   EXPECT_EQ(optionsRuns, 1);
-  g_session->emailMode = 1;
+  g_session->game.emailMode = 1;
   backend->PressKey(VK_RETURN, 50);  // answers the hint's OK box
   SendMessage(g_mainWnd, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(optionsRuns, 1);
-  g_session->emailMode = 0;
+  g_session->game.emailMode = 0;
   (void)app;
 }
 
@@ -231,11 +231,11 @@ TEST_F(App, EmailTurnResultsDoNotAdvanceTheModelAgain) {
   CClntApp& app = Start();
   SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
   const std::uint32_t turn = GameTurn();
-  g_session->emailMode = 1;
+  g_session->game.emailMode = 1;
   SendMessage(g_mainWnd, WM_APP_TURN_RESULTS, 0, 0);
   EXPECT_EQ(GameTurn(), turn);
   EXPECT_TRUE(app.InPlay());
-  g_session->emailMode = 0;
+  g_session->game.emailMode = 0;
   SendMessage(g_mainWnd, WM_APP_TURN_RESULTS, 0, 0);
   EXPECT_EQ(GameTurn(), turn + 1);
 }
@@ -354,6 +354,37 @@ TEST_F(App, AGameThatEndsReturnsToTheFrontEnd) {
   EXPECT_EQ(frontEndRuns, 2);
   EXPECT_EQ(g_currentView, nullptr);
   EXPECT_EQ(app.View(VIEW_SOLAR), nullptr);
+}
+
+// Whatever a game left when it was left, the front end of the next one finds
+// everything as the program's first game did: no e-mail mode, no game over,
+// the chapters a guild, the player's input and the play state, the message
+// hook.
+TEST_F(App, TheNextGameBeginsAsTheFirstDidWhateverTheLastLeft) {
+  CClntApp& app = Start();
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  onPacketPass = [&](int pass) {
+    if (pass != 1) return;
+    Answer(true);
+    ConfirmQuit(0, nullptr);
+    app.ClaimChapter(12, 4);
+    app.DeferEscape();
+    app.SetBusy(true);
+    g_session->game.emailMode = 1;
+  };
+  std::vector<bool> fresh;
+  shell.screenFlow = [&](CClntApp& next, int) {
+    fresh = {g_session->game.emailMode == 0,
+             !g_session->GameEnded(),
+             next.ChaptersPerGuild() == 8,
+             !next.EscapeDeferred(),
+             !next.Busy(),
+             !next.InPlay(),
+             g_getMessageHook != nullptr};
+    return 0;
+  };
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(fresh, std::vector<bool>(7, true));
 }
 
 // A save whose answer has not come when the game is left waits aside no

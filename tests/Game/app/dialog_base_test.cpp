@@ -32,7 +32,7 @@ struct SentPackets {
   std::unique_ptr<CNetSession> session;
   SentPackets() {
     session = std::make_unique<CNetSession>();
-    session->fileSendMode = 1;
+    session->game.fileSendMode = 1;
     g_session = session.get();
   }
   ~SentPackets() { g_session = nullptr; }
@@ -83,7 +83,7 @@ TEST_F(DialogBase, KeepAliveEveryFiveSecondsDuringAGameOnly) {
     EXPECT_EQ(p[2] | p[3] << 8 | p[10] | p[11] << 8, 0);
   }
   EXPECT_GT(dialog.m_lastKeepAlive - start, 15000u);
-  sent.session->emailMode = 1;
+  sent.session->game.emailMode = 1;
   const auto before = sent.packets.size();
   PumpFor(12000);
   EXPECT_EQ(sent.packets.size(), before);

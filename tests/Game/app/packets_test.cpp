@@ -62,7 +62,7 @@ TEST_F(Packets, StatusAtGameStartWithNoUnsetBytes) {
   EXPECT_EQ(sent[0], Le().U16(16).U16(0).U32(1).U16(21).U16(0).U32(0xA1B2C3D4).bytes);
   // A loaded game names the chosen chapter instead.
   sent.clear();
-  app.ChooseChapter(5, app.Chapter().perGuild);
+  app.ChooseChapter(5, app.ChaptersPerGuild());
   app.ChooseGameFile("", "game.clt");
   app.Run();
   ASSERT_EQ(sent.size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(Packets, StatusAtGameStartWithNoUnsetBytes) {
 
 TEST_F(Packets, LeavingASessionSendsTheLeavePacketOnlyAsAClient) {
   CClntApp& app = Start();
-  app.ClaimChapter(12, app.Chapter().perGuild);
+  app.ClaimChapter(12, app.ChaptersPerGuild());
   app.UnwindToScreen(13);
   EXPECT_TRUE(sent.empty());
   EXPECT_FALSE(GameExists());  // the game data goes at any screen
@@ -80,7 +80,7 @@ TEST_F(Packets, LeavingASessionSendsTheLeavePacketOnlyAsAClient) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Le().U16(3).U16(0).U32(1).U16(112).U16(12).Text("", 36).bytes);
   EXPECT_EQ(app.Chapter().secondId, kNoChapterChosen);
-  app.ClaimChapter(12, app.Chapter().perGuild);
+  app.ClaimChapter(12, app.ChaptersPerGuild());
   app.ChooseToHost();
   app.ChooseGameFile("", "x");
   app.UnwindToScreen(9);
@@ -198,8 +198,8 @@ TEST_F(Packets, EmailEndOfTurnSendsPacketOneWritesTheTurnFileAndLeaves) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Le().U16(1).U16(0).U32(1).U32(6).U16(0x1234).U16(0).bytes);
   EXPECT_FALSE(plat::GetFileWriteTime(clientFile));  // not an e-mail game: nothing more
-  g_session->emailMode = 1;
-  g_session->emailGameName = "duel-6-03";
+  g_session->game.emailMode = 1;
+  g_session->game.emailGameName = "duel-6-03";
   AppTestState::SetRunning(app, true);
   SendMessage(g_mainWnd, WM_APP_EMAIL_END_TURN, 0, 0);
   EXPECT_TRUE(plat::GetFileWriteTime(clientFile));
@@ -233,12 +233,12 @@ TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryLeavesTheGame) {
   SendMessage(g_mainWnd, WM_APP_LOAD_PERMISSION, 1, 0);
   EXPECT_TRUE(app.Busy());
   answers = {2};
-  g_reloadAfterFailure = 1;
+  app.NoteLoadRetry(true);
   AppTestState::SetRunning(app, true);
   SendMessage(g_mainWnd, WM_APP_LOAD_REQUEST, 0, 0);
   EXPECT_FALSE(app.Running());
   EXPECT_FALSE(app.Busy());
-  EXPECT_EQ(g_reloadAfterFailure, 0u);
+  EXPECT_FALSE(app.RetryingLoad());
 }
 
 // The game the front end chose (the quick start's last save) cannot even be
@@ -247,7 +247,7 @@ TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryLeavesTheGame) {
 TEST_F(Packets, ALoadThatDoesNotGoAheadLeavesOnlyAnEmptyLoop) {
   CClntApp& app = Start();
   shell.loadRequest = [](std::uint32_t) { return 2; };
-  g_reloadAfterFailure = 0;
+  app.NoteLoadRetry(false);
   DestroyGame();  // the loaded game is made only once its file is read
   AppTestState::SetRunning(app, true);
   SendMessage(g_mainWnd, WM_APP_LOAD_REQUEST, 0, 0);
@@ -320,13 +320,13 @@ TEST_F(Packets, ARefusedLoadAfterTheGameWasLeftIsToldOnce) {
   };
   app.StopGameLoop();
   app.SetBusy(true);
-  g_reloadAfterFailure = 0;
+  app.NoteLoadRetry(false);
   // Answers a box, should one come up.
   backend->PressKey(VK_RETURN, 10);
   SendMessage(g_mainWnd, WM_APP_LOAD_REPLY, 0, 0);
   pumpPosted();
   EXPECT_EQ(requests, 0);
-  EXPECT_EQ(g_reloadAfterFailure, 0u);
+  EXPECT_FALSE(app.RetryingLoad());
   EXPECT_FALSE(app.Busy());
   EXPECT_TRUE(app.InPlay());
 
@@ -335,10 +335,10 @@ TEST_F(Packets, ARefusedLoadAfterTheGameWasLeftIsToldOnce) {
   AppTestState::SetRunning(app, true);
   backend->PressKey(VK_RETURN, 10);
   SendMessage(g_mainWnd, WM_APP_LOAD_REPLY, 0, 0);
-  EXPECT_EQ(g_reloadAfterFailure, 1u);
+  EXPECT_TRUE(app.RetryingLoad());
   pumpPosted();
   EXPECT_EQ(requests, 1);
-  g_reloadAfterFailure = 0;
+  app.NoteLoadRetry(false);
 }
 
 TEST_F(Packets, RestartMakesTheGameAgainForTheSameChapter) {

@@ -397,12 +397,12 @@ TEST_F(AnswerWait, ASaveOrALoadTheServerNeverAnswersEndsToldWithinTheBound) {
   EXPECT_FALSE(plat::GetFileWriteTime(save));
   // An e-mail game has nobody to answer: the player is told of End Turn at
   // once instead of waiting out the bound.
-  g_session->emailMode = 1;
+  g_session->game.emailMode = 1;
   backend->PressKey(VK_RETURN, 10);
   SendMessage(g_mainWnd, WM_APP_SAVE, 0, 0);
   EXPECT_TRUE(backend->ScriptDone());
   EXPECT_FALSE(app.Busy());
-  g_session->emailMode = 0;
+  g_session->game.emailMode = 0;
   SendMessage(g_mainWnd, WM_APP_TURN_PROCESSING, 0, 0);
   SendMessage(g_mainWnd, WM_APP_SAVE_FINISHED, 1, 0);
   EXPECT_TRUE(app.Busy());

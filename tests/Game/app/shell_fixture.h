@@ -168,7 +168,7 @@ struct AppFixture : ShellFixture {
   }
   // What the front end chose, once it leaves for a game.
   void ChooseChapter(CClntApp& app) const {
-    if (app.Chapter().id == kNoChapterChosen) app.ChooseChapter(chosenChapter, app.Chapter().perGuild);
+    if (app.Chapter().id == kNoChapterChosen) app.ChooseChapter(chosenChapter, app.ChaptersPerGuild());
   }
   void TearDown() override {
     DestroyClntApp();

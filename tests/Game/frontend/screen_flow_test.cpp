@@ -13,11 +13,13 @@
 
 #include "Game/app/CClntApp.h"
 #include "Game/app/CDlgBase.h"
+#include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/ScreenFlow.h"
 #include "Game/net/NetSession.h"
 #include "media/CDDraw.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
+#include "platform/dialog/dialog.h"
 #include "platform/user/focus.h"
 #include "platform/user/keys.h"
 #include "tests/Game/app/shell_fixture.h"
@@ -140,7 +142,7 @@ void ExpectLeavingTold(ScreenFlowRun& t, Press leave) {
         library->players = {HvMPlayerInfo{77, false, true, "Me", "Me"}, HvMPlayerInfo{78, false, false, "You", "You"}};
         g_session->player.id = 77;
         g_session->multi = std::move(fake);
-        app.ChooseChapter(6, app.Chapter().perGuild);
+        app.ChooseChapter(6, app.ChaptersPerGuild());
         app.ChooseToHost();
       },
       [&] { sent = library->sent; });
@@ -327,6 +329,31 @@ TEST_F(ScreenFlowRun, ASavedGameNamingTwoChaptersIsRefusedOnTheLoadList) {
        [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); });
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
   EXPECT_EQ(seen["IDD_LOAD"], 2u);
+}
+
+// An e-mail game's name its files cannot carry is told at Create, and the
+// screen stays with the name to be mended: no server is asked to make it.
+TEST_F(ScreenFlowRun, AnEmailGameNameWithAPathCharacterIsToldAndKept) {
+  std::string kept;
+  Flow(
+      4,
+      {{"IDD_EMAIL", {{516, 77}, {0, 0, VK_ESCAPE}}},  // create; then back
+       {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
+       {"IDD_CONFIG", {{0, 0, VK_ESCAPE}}},
+       {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+      [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); },
+      [&] {
+        const auto open = OpenDialogTemplates();
+        if (open.empty() || open.back() != "IDD_EMAIL") return;
+        const HWND screen = GetActiveWindow();
+        if (seen["IDD_EMAIL"] == 0) SetDlgItemText(screen, IDC_EMAIL_NAME, "Our:Game");
+        char text[64] = {};
+        GetDlgItemText(screen, IDC_EMAIL_NAME, text, sizeof text);
+        if (seen["IDD_OK_DLG"] == 1) kept = text;
+      });
+  EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
+  EXPECT_EQ(seen["IDD_CONFIG"], 0u);
+  EXPECT_EQ(kept, "Our:Game");
 }
 
 // A progress window left open goes whichever way the configuration leads.

@@ -409,7 +409,7 @@ class FakeServer : public CHvMulti {
 
 // The fake server behind the session of the front end now running.
 FakeServer& ServeChapters() {
-  g_session->fileSendMode = 0;
+  g_session->game.fileSendMode = 0;
   auto fake = std::make_unique<FakeServer>();
   FakeServer& server = *fake;
   g_session->queue = std::make_unique<CPacketQueue>(fake.get(), 5);

@@ -270,8 +270,9 @@ TEST_F(NetSession, TheServerLeavingIsALostConnectionUntilTheGameEnded) {
   fake->sendResults = {HVM_ERR_CONNECTIONLOST};
   EXPECT_FALSE(session->Send(-1, p, 8));
   EXPECT_EQ(links.textBoxes.size(), 1u);
-  // The next session watches its own server (not seen yet), and the local
-  // player's own removal.
+  // The next game's session watches its own server (not seen yet), and the
+  // local player's own removal.
+  session->game = {};
   EXPECT_EQ(session->OpenAndJoin(ConnectionInfo{}), 0);
   fake->serverId = HVM_ID_NONE;
   session->NoteLeft(kServer);
@@ -290,15 +291,15 @@ TEST_F(NetSession, TwentySendsPumpOnceAndFileSendsDoNotCount) {
   EXPECT_EQ(fake->checks, checks + 1);
   EXPECT_EQ(session->sendCount, 0);
 
-  session->emailMode = 1;
+  session->game.emailMode = 1;
   for (int i = 0; i < 25; ++i) session->Send(-1, p, 8);
   EXPECT_EQ(fake->checks, checks + 1);
   EXPECT_EQ(fake->sent.size(), 20u);
   ASSERT_EQ(links.emailed.size(), 25u);
   EXPECT_EQ(SequenceOf(links.emailed[0]), 0u);  // e-mail packets carry no number
 
-  session->emailMode = 0;
-  session->fileSendMode = 1;
+  session->game.emailMode = 0;
+  session->game.fileSendMode = 1;
   session->Send(-1, p, 8);
   EXPECT_EQ(SequenceOf(links.emailed.back()), 21u);  // the server's sequence goes on
   EXPECT_EQ(fake->sent.size(), 20u);

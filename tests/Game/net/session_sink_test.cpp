@@ -21,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A session in file-send mode: what it writes to the e-mail turn file.
 struct FileSession {
-  FileSession() { session->fileSendMode = 1; }
+  FileSession() { session->game.fileSendMode = 1; }
   quentest::RecordingSink file;
   std::vector<Bytes>& written = file.emailed;
   std::unique_ptr<CNetSession> session = std::make_unique<CNetSession>();

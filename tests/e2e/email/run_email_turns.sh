@@ -9,29 +9,16 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/email_run.sh"
 rm -f EMAIL/EMail_Game-* EMAIL/EMail_Game.esv EMAIL/Damaged-0.*
-# The load list shows the newest first: the file to play is made the newest,
-# each a minute later than the one before, however fast the runs go.
-ahead=60
-newest() {
-  ahead=$((ahead + 60))
-  touch -d "@$(($(date +%s) + ahead))" "EMAIL/$1" || exit 1
-}
-run() {
-  timeout -k 5 60 "$quenbar" --headless --script "$here/$1" 2>"$log"
-  rc=$?
-  grep -q "script line" "$log" && fail "$1 ended with $rc:"
-  [ $rc -eq 0 ] || fail "$1 ended with $rc:"
-}
 
 run create_game.txt
-newest EMail_Game-0.s00
+newest EMAIL/EMail_Game-0.s00
 run turn_research.txt
-newest EMail_Game-0.s01
+newest EMAIL/EMail_Game-0.s01
 run end_turn.txt
 run process_turn.txt
 tail -n 1 SAVE/QuenSrvr.log | grep -q 'turn 0 processed with 2 turn files' ||
   fail "the host's processing took other than both turn files: $(tail -n 3 SAVE/QuenSrvr.log)"
-newest EMail_Game-1.s00
+newest EMAIL/EMail_Game-1.s00
 run next_turn.txt
 # The second turn's state is kept under the turn the host writes next, and
 # its turn file names the turn played.
@@ -41,7 +28,7 @@ run next_turn.txt
 # listed alone.
 rm -f EMAIL/EMail_Game-* EMAIL/EMail_Game.esv
 printf '\376\377\377\377\000\000\000\000\040\000\000\000' >EMAIL/Damaged-0.s00
-newest Damaged-0.s00
+newest EMAIL/Damaged-0.s00
 run damaged_input.txt
 rm -f EMAIL/Damaged-0.*
 

@@ -64,6 +64,16 @@ add_test(NAME Quenbar.EmailGameTurns
 set_tests_properties(Quenbar.EmailGameTurns PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+# Games one after another in one run of the program, each begun as a fresh
+# program's: an e-mail turn after a game left by Abort, a saved game and a
+# new game after an e-mail turn; nothing is written to the e-mail files after
+# the turn.
+add_test(NAME Quenbar.ASecondGameStartsAsTheFirstDid
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_second_games.sh $<TARGET_FILE:quenbar>
+    ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
+set_tests_properties(Quenbar.ASecondGameStartsAsTheFirstDid PROPERTIES TIMEOUT 150
+  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+  FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Full screen on desktops larger than the screen, under Xvfb with no window
 # manager: the picture fills the display and clicks land where it is drawn.
 # Quit from the title ends the program with 0 and no sanitizer report, four

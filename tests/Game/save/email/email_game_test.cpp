@@ -71,15 +71,15 @@ class EmailGame : public root_test::RootGame {
     CNetSession session(std::make_unique<CHvMulti>());
     sink.session = &session;
     sink.chapter = chapter;
-    session.emailMode = 1;
+    session.game.emailMode = 1;
     char name[32];
     std::snprintf(name, sizeof name, "duel-%u.s%02u", turn, static_cast<unsigned>(chapter));
-    session.emailGameName = name;
+    session.game.emailGameName = name;
     shell.session = &session;
     playerName = "Player " + std::to_string(chapter);
     EXPECT_EQ(ReadEmailInputFile(session, chapter), chapter);
     // The first input starts the game: the program makes its model for it.
-    if (session.emailHeader == kEmailSkipReload) g_gameData = new CGameData(chapter, 8);
+    if (session.game.emailHeader == kEmailSkipReload) g_gameData = new CGameData(chapter, 8);
     AttachSessionLinks(&session);
     EXPECT_TRUE(ProcessEmailTurn(session));
     const std::uint32_t played = g_gameData->turn;
@@ -143,6 +143,18 @@ TEST_F(EmailGame, TwoPlayersPlayThreeTurnsThroughTurnFilesOnly) {
   EXPECT_EQ(seen, "Nine Wolves");
 }
 
+// A file named as a turn file of the turn but for no chapter of the game
+// (written by a game that was no e-mail game) is passed over and named in
+// the server's log.
+TEST_F(EmailGame, ATurnFileOfNoChapterOfTheGameIsSkippedAndNamed) {
+  ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
+  PlayTurn(9, 0);
+  box.Write("duel-0.c55", box.Read("duel-0.c09"));
+  ASSERT_TRUE(ProcessEmailTurn(folder, "duel.esv", log));
+  EXPECT_NE(ServerLog().find("duel-0.c55: skipped"), std::string::npos) << ServerLog();
+  EXPECT_NE(ServerLog().find("turn 0 processed with 1 turn files"), std::string::npos) << ServerLog();
+}
+
 // The players' world is named from the installation's names file, as a
 // session's is.
 TEST_F(EmailGame, TheAsteroidsTakeTheirNamesFromTheInstallation) {
@@ -166,28 +178,28 @@ TEST_F(EmailGame, AnInputFileWithoutItsHeaderOrAGameToReplayIntoIsClosed) {
   };
   CNetSession session(std::make_unique<CHvMulti>());
   for (const std::size_t size : {0, 3}) {
-    session.emailGameName = "empty-" + std::to_string(size) + ".s09";
-    write(session.emailGameName, std::vector<std::uint8_t>(size, 0x11));
+    session.game.emailGameName = "empty-" + std::to_string(size) + ".s09";
+    write(session.game.emailGameName, std::vector<std::uint8_t>(size, 0x11));
     EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
-    EXPECT_EQ(session.emailInput, nullptr) << size;
-    EXPECT_EQ(session.emailHeader, 0u);
+    EXPECT_EQ(session.game.emailInput, nullptr) << size;
+    EXPECT_EQ(session.game.emailHeader, 0u);
   }
 
   // A later turn whose saved state is missing: the input is given up with the turn.
-  session.emailGameName = "lost-4.s09";
+  session.game.emailGameName = "lost-4.s09";
   const std::array<std::uint8_t, 4> turnFour{4, 0, 0, 0};
-  write(session.emailGameName, turnFour);
+  write(session.game.emailGameName, turnFour);
   EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
-  ASSERT_NE(session.emailInput, nullptr);
+  ASSERT_NE(session.game.emailInput, nullptr);
   EXPECT_FALSE(ProcessEmailTurn(session));
-  EXPECT_EQ(session.emailInput, nullptr);
+  EXPECT_EQ(session.game.emailInput, nullptr);
 
   // Its saved state another chapter's (a file renamed): told, not played as that chapter.
   g_gameData = new CGameData(17, 8);
-  ASSERT_TRUE(WriteEmailClientFile(EmailClientFileName(session.emailGameName, 9).c_str()));
+  ASSERT_TRUE(WriteEmailClientFile(EmailClientFileName(session.game.emailGameName, 9).c_str()));
   delete g_gameData;
   g_gameData = nullptr;
-  write(session.emailGameName, turnFour);
+  write(session.game.emailGameName, turnFour);
   EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
   const std::size_t told = shell.boxes.size();
   EXPECT_FALSE(ProcessEmailTurn(session));
@@ -208,15 +220,15 @@ TEST_F(EmailGame, ADamagedInputOrOneWithoutAWorldIsToldAndNotPlayed) {
     plat::fwrite(bytes.data(), 1, bytes.size(), fp);
     plat::fclose(fp);
     CNetSession session(std::make_unique<CHvMulti>());
-    session.emailMode = 1;
-    session.emailGameName = name;
+    session.game.emailMode = 1;
+    session.game.emailGameName = name;
     shell.session = &session;
     EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
     delete g_gameData;
     g_gameData = new CGameData(9, 8);
     AttachSessionLinks(&session);
     const bool played = ProcessEmailTurn(session);
-    EXPECT_EQ(session.emailInput, nullptr) << name;
+    EXPECT_EQ(session.game.emailInput, nullptr) << name;
     AttachSessionLinks(nullptr);
     shell.session = nullptr;
     return played;

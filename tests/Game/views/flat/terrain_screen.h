@@ -102,7 +102,7 @@ class TerrainView : public testing::Test, protected views_test::ViewScreen {
     a.GetZone(7)->AddArrivingAtvs(0, 9, 2, 0);
     sink.emailInto = &packets;
     g_session = new CNetSession();
-    g_session->fileSendMode = 1;
+    g_session->game.fileSendMode = 1;
     // The zones' own packets leave through the rules' send.
     sink.sequencedInto = &packets;
     SharedScreen().gotoGroup = 0;

@@ -115,7 +115,7 @@ class OrderWorld : public testing::Test, protected ViewScreen {
     }
     sink.emailInto = &packets;
     g_session = new CNetSession();
-    g_session->fileSendMode = 1;
+    g_session->game.fileSendMode = 1;
     g_sndPlay = &sound;
     sound.speechEnabled = 1;  // the settings' default: speech feedback on
     SharedScreen().commandMode = kNoCommandMode;

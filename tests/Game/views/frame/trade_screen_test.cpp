@@ -338,7 +338,7 @@ class TradeActions : public TradeScreen {
     TradeScreen::SetUp();
     sink.emailInto = &sent;
     g_session = new CNetSession();
-    g_session->fileSendMode = 1;
+    g_session->game.fileSendMode = 1;
   }
   void TearDown() override {
     delete g_session;

@@ -541,7 +541,7 @@ TEST_F(ViewBase, ARestartIsAskedAndOnYesRequestedOfAllWithTheLocalChapter) {
   quentest::RecordingSink sink;
   const std::vector<std::vector<std::uint8_t>>& sent = sink.emailed;
   g_session = new CNetSession();
-  g_session->fileSendMode = 1;
+  g_session->game.fileSendMode = 1;
   auto answer = [&](bool yes) { backend->Click(263 + (yes ? 47 : 157) + 35, 229 + 108 + 17, input::Button::Left, 10); };
   answer(false);
   AskRestartGame();

@@ -147,9 +147,9 @@ TEST_F(SolarFog, AResumedGameRunsNoOrbitsBehindItsStartScreen) {
     solar.reset();
   }
   SharedScreen().futureView = 0;
-  g_session->loadInProgress = 1;
+  g_session->game.loadInProgress = 1;
   CVSolar& v = Make(0);
-  g_session->loadInProgress = 0;
+  g_session->game.loadInProgress = 0;
   auto face = [&] {
     const std::string name = solar->futureButton->normalImage;
     return name.substr(name.find_last_of('\\') + 1);
@@ -168,9 +168,9 @@ TEST_F(SolarFog, AResumedGameRunsNoOrbitsBehindItsStartScreen) {
   // A game saved as it began holds no block of the view: it opens as a new game does.
   solar.reset();
   SharedScreen().futureView = 0;
-  g_session->loadInProgress = 1;
+  g_session->game.loadInProgress = 1;
   Make(0);
-  g_session->loadInProgress = 0;
+  g_session->game.loadInProgress = 0;
   quentest::ScratchDrive drive;
   const std::string path = drive.Dos("empty.blk");
   plat::FILE* f = plat::fopen(path.c_str(), "wb");

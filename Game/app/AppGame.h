@@ -1,0 +1,85 @@
+#pragma once
+// What the application holds for one game and no longer: how this program
+// takes part in it, the file it starts from, the session it is played in,
+// and the game loop's state with the server's answers it waits for. A game
+// begins when the front end opens to choose it and ends when its loop is
+// left, whichever way (CClntApp::BeginGame and EndGame, GameStart.cpp): each
+// starts from this record as the program's first game does, with the
+// session's part of the game (Game/net/SessionGame.h) beside it. The end
+// lets go of the rest of the game too: its views and game data, its
+// connection, the loader kept for a load, the player's saves written aside,
+// the views' turn marker. What lives for the program's run stays out: the
+// player's names and options, the settings and set-up blocks, the chapter
+// chosen, the session object and its library, the window.
+//
+// Game thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Game/app/ServerWait.h"
+#include "platform/core/types.h"
+
+// How this program takes part in the game.
+struct AppRole {
+  std::uint32_t host = 0;
+  std::uint32_t singlePlayer = 0;
+  std::uint32_t standAlone = 0;
+  std::uint32_t settingsLocked = 0;
+  std::uint32_t lobbyLaunch = 0;
+  std::uint32_t emailGame = 0;
+  std::string lobbyArgument;
+  std::uint32_t lobbyConnectResult = 0;
+};
+
+// The saved game or scenario chosen to load.
+struct AppLoad {
+  char fileName[255] = {};  // non-empty is the loaded-game flag
+  char directory[257] = {};
+  std::uint32_t scenario = 0;
+  std::uint32_t mode = 1;
+  // The front end's load list the file was chosen from (its mode); 0 for
+  // none: a quick start, or a saved game joined.
+  std::uint16_t list = 0;
+
+  bool LoadedGame() const { return fileName[0] != '\0'; }
+};
+
+// A window message kept until the call running returns.
+struct KeptMessage {
+  plat::UINT message;
+  plat::WPARAM wParam;
+  plat::LPARAM lParam;
+};
+
+struct AppGame {
+  AppRole role;
+  AppLoad load;
+  std::uint16_t chaptersPerGuild = 8;
+  // The set-up screen just left sent this player's settings: the guild
+  // screen need not ask for them (0).
+  std::uint8_t settingsRequested = 1;
+  // A session is open for the game, and this player is in it.
+  std::uint32_t sessionOpen = 0;
+  std::uint32_t inSession = 0;
+
+  // The game loop's state (CClntApp.h says what each means).
+  std::uint32_t playPhase = 0;
+  std::uint32_t fullRedraw = 0;
+  std::uint32_t busy = 0;
+  std::int32_t renderArgument = -1;
+  plat::DWORD lastMouseMove = 0xFFFFFFFF;
+  std::uint32_t pendingEscape = 0;
+  std::uint32_t randomSeed = 0;
+  std::vector<KeptMessage> keptMessages;
+
+  // The server's answer awaited, an autosave kept for a restart's world, the
+  // front end's load list of the load being answered, and a load asked for
+  // again after its file proved invalid.
+  ServerWait serverWait;
+  std::optional<std::uint32_t> keptAutosave;
+  std::optional<std::uint16_t> frontEndLoad;
+  std::uint32_t reloadAfterFailure = 0;
+};
