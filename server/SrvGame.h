@@ -13,6 +13,7 @@
 // One thread only.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -75,7 +76,8 @@ class SrvGame {
   // clients' autosave of the same moment names the next turn).
   bool Save(const std::string& hostPath, std::uint32_t identifier, std::uint32_t turnsOn = 0) const;
   // `played`, when given, is the chapter the loading player's own copy was
-  // saved by: a file whose game has no such chapter is refused as well.
+  // saved by: a file whose game has no such chapter, or that no player kept
+  // a copy of as that chapter, is refused as well.
   bool Load(const std::string& hostPath, std::uint32_t identifier, std::optional<std::uint16_t> played = std::nullopt);
 
   // The set-up agreed elsewhere (an e-mail game's), taken over before the start.
@@ -280,6 +282,10 @@ class SrvGame {
   // their chapter since (TakeSeatAfterLoad).
   std::vector<std::uint32_t> m_seatAfterLoad;
   std::array<std::string, kMaxChapters> m_names40{};
+  // The chapters whose players kept a copy of the loaded file when it was
+  // written (all of them for a file that does not say): the only ones a
+  // copy of it can be of.
+  std::bitset<kMaxChapters> m_keptCopies;
   // The traits each chapter's holder chose before the start.
   SrvChapterTraits m_traits{};
   std::array<bool, kMaxChapters> m_turnDone{};

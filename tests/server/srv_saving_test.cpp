@@ -19,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> SaveOrLoad(std::uint16_t type, const char* name, std::uint32_t id = 0x10001) {
-  return Pkt<276>(type).Text(8, 256, name).U32(264, id).U16(268, 8);
+std::vector<std::uint8_t> SaveOrLoad(std::uint16_t type, const char* name, std::uint32_t id = 0x10001,
+                                     std::uint16_t chapter = 8) {
+  return Pkt<276>(type).Text(8, 256, name).U32(264, id).U16(268, chapter);
 }
 
 std::string FileText(const fs::path& file) {
@@ -90,7 +91,7 @@ TEST_F(SrvSavingTest, TheLastWholeAutosavePairStaysLoadable) {
   ASSERT_NE(ReadU32(*out.First(PKT_AUTOSAVE), 8), first);
   // A client busy when the second was asked, or its copy "asavebak.clt",
   // loads the first: its file names "autosave.svr".
-  ASSERT_TRUE(game.Receive(7, SaveOrLoad(PKT_LOAD_GAME, "autosave.svr", first)));
+  ASSERT_TRUE(game.Receive(7, SaveOrLoad(PKT_LOAD_GAME, "autosave.svr", first, 0)));
   EXPECT_EQ(World().turn, first >> 16);
 
   // A disk that cannot take the next: no player is asked for its half but
