@@ -289,6 +289,9 @@ class SrvGame {
   // The traits each chapter's holder chose before the start.
   SrvChapterTraits m_traits{};
   std::array<bool, kMaxChapters> m_turnDone{};
+  // The last turn each chapter's holder had not ended when it was resolved
+  // (the time limit ended it), while this world was played.
+  std::array<std::optional<std::uint32_t>, kMaxChapters> m_endedWithout{};
   // Chapters taken in play whose holders have not been sent the game yet.
   std::array<bool, kMaxChapters> m_stateDue{};
   // Chat addressed to those chapters meanwhile: their front ends would drop

@@ -221,6 +221,7 @@ bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::o
   m_keptCopies = copies;
   m_world.scores = scores;
   m_turnDone = {};
+  m_endedWithout = {};
   m_turnStartMs = m_nowMs;
   m_started = true;
   m_sight.Reset(m_world, SrvFogRules::From(m_setup));

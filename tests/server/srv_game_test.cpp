@@ -345,6 +345,9 @@ TEST_F(SrvGameTest, TurnEndsWhenEveryHumanIsDoneAndAdvancesTheOrbits) {
   const Location before = game.World().solar.GetAsteroid(3)->position;
   out.sent.clear();
   EXPECT_FALSE(game.Receive(7, EndTurn(5))) << "another turn's end";
+  // No turn comes for its game: its player is told, with the server's turn.
+  ASSERT_EQ(out.Of(7, PKT_END_TURN_REFUSED).size(), 1u);
+  EXPECT_EQ(ReadU32(out.Of(7, PKT_END_TURN_REFUSED)[0], 8), 0u);
   // Votes count for the sender's own chapter only.
   ASSERT_TRUE(game.Receive(7, Pkt<12>(PKT_IMPERATOR_VOTE)));
   EXPECT_FALSE(game.Receive(7, Pkt<12>(PKT_IMPERATOR_VOTE).U16(8, 8)))
@@ -474,6 +477,10 @@ TEST_F(SrvGameTest, TheTurnTimeLimitEndsATurnNobodyFinished) {
     EXPECT_EQ(timed.World().turn, 0u);
     waitUntil(clockAtStart + 30 * 60'000);
     EXPECT_EQ(timed.World().turn, 1u);
+    // The player's end of that turn crossed its results: refused, and not
+    // told, as the results move its game on.
+    EXPECT_FALSE(timed.Receive(7, EndTurn(0)));
+    EXPECT_TRUE(out.Of(7, PKT_END_TURN_REFUSED).empty());
   }
 }
 
