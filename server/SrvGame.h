@@ -305,6 +305,8 @@ class SrvGame {
   bool m_ended = false;
   std::uint64_t m_turnStartMs = 0;
   bool m_autosave = true;
+  // The identifier the last autosave was written under (0: none yet).
+  std::uint32_t m_lastAutosave = 0;
   std::uint32_t m_host = 0;
   // The save identifier of the saved game the host announced (23): the game
   // the others' copies must be of. Empty for a new game.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "Game/base/GBlockStream.h"
 #include "Game/base/Packets.h"
@@ -349,8 +350,14 @@ void SrvGame::SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t
 void SrvGame::Autosave() {
   // The clients save as the turn begins processing, their header one turn on;
   // the server's file is of the same moment and carries the same identifier.
-  std::uint32_t identifier = ((m_world.turn + 1) << 16) | (m_seed & 0xFFFF);
-  if (identifier == kAutosaveFailed) identifier = 1;
+  // A player's copy passes for the game's by it alone, so it is drawn from
+  // the system's randomness, not from the world's seed, which two games may
+  // share (a fixed one, or two servers started in one second); and never as
+  // the last autosave's, which the backup now carries, so that a load of
+  // either finds its own.
+  std::random_device randomness;
+  std::uint32_t identifier = kAutosaveFailed;
+  while (identifier == kAutosaveFailed || identifier == m_lastAutosave) identifier = randomness();
   // Loaded, both halves stand at the turn the clients' header names, so the
   // players' ends of turn are for the server's turn.
   std::vector<std::uint8_t> bytes;
@@ -358,6 +365,8 @@ void SrvGame::Autosave() {
       !SrvWriteFileDurablyKeeping(m_folder + kAutosaveName, m_folder + kAutosaveBackupName, bytes)) {
     m_log.Line("autosave of turn %u failed: the players keep their last autosave", m_world.turn);
     identifier = kAutosaveFailed;
+  } else {
+    m_lastAutosave = identifier;
   }
   const auto p = BuildAutosaveRequestPacket(identifier);
   for (std::uint32_t player : m_players)

@@ -864,7 +864,6 @@ TEST_F(SrvGameTest, EachTurnIsAutosavedAsItBeginsProcessingUnlessTurnedOff) {
   EXPECT_NE(std::find(types.begin(), types.end(), PKT_POOL_STATE), types.end());
   EXPECT_EQ(types.back(), PKT_TURN_RESULTS);
   const std::uint32_t id = ReadU32(out.sent[2].packet, 8);
-  EXPECT_EQ(id >> 16, 1u);
   EXPECT_TRUE(std::filesystem::exists(folder + "autosave.svr"));
   EXPECT_FALSE(std::filesystem::exists(folder + "asavebak.svr"));
   ASSERT_TRUE(saver.Receive(7, EndTurn(1)));
@@ -873,7 +872,7 @@ TEST_F(SrvGameTest, EachTurnIsAutosavedAsItBeginsProcessingUnlessTurnedOff) {
   // clients' autosave of that moment names: loaded, their ends of turn count.
   SrvGame reader(out, log, nullptr, 0, folder);
   EXPECT_TRUE(reader.Load(folder + "asavebak.svr", id));
-  EXPECT_EQ(reader.World().turn, id >> 16);
+  EXPECT_EQ(reader.World().turn, 1u);
 
   ASSERT_TRUE(saver.Receive(7, Small(PKT_AUTOSAVE)));
   out.sent.clear();

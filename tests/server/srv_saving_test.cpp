@@ -78,6 +78,20 @@ TEST_F(SrvSavingTest, EveryRefusedOrUnansweredSaveLoadOrQuestionIsAnsweredNo) {
   EXPECT_EQ(ReadU32(out.Of(7, PKT_LOAD_ANSWER)[0], 8), 0u);
 }
 
+// The autosave's identifier is all that makes a player's copy pass for the
+// game's: two games of one seed, autosaved at the same turn, do not share it.
+TEST_F(SrvSavingTest, TwoGamesOfOneSeedAutosaveUnderTwoIdentifiers) {
+  const quentest::TempDir otherDir("quen_other_autosave");
+  RecordingOutbox otherOut;
+  SrvGame other(otherOut, log, nullptr, 4321, FolderPath(otherDir));
+  for (SrvGame* each : {&game, &other}) {
+    each->PlayerJoined(7);
+    StartTestGame(*each, {{7, 0}}, 1);
+    EndTestTurn(*each, {{7, 0}});
+  }
+  EXPECT_NE(ReadU32(*out.First(PKT_AUTOSAVE), 8), ReadU32(*otherOut.First(PKT_AUTOSAVE), 8));
+}
+
 // The players' autosave pair: the server's half moves on only once it is
 // written, and the one before it stays loadable under the name the players'
 // files give, for a client that could not write the next.
@@ -92,7 +106,7 @@ TEST_F(SrvSavingTest, TheLastWholeAutosavePairStaysLoadable) {
   // A client busy when the second was asked, or its copy "asavebak.clt",
   // loads the first: its file names "autosave.svr".
   ASSERT_TRUE(game.Receive(7, SaveOrLoad(PKT_LOAD_GAME, "autosave.svr", first, 0)));
-  EXPECT_EQ(World().turn, first >> 16);
+  EXPECT_EQ(World().turn, 1u);
 
   // A disk that cannot take the next: no player is asked for its half but
   // each is told, and both of the server's files stay as they were.
