@@ -352,12 +352,11 @@ void SrvGame::Autosave() {
   // the server's file is of the same moment and carries the same identifier.
   // A player's copy passes for the game's by it alone, so it is drawn from
   // the system's randomness, not from the world's seed, which two games may
-  // share (a fixed one, or two servers started in one second); and never as
-  // the last autosave's, which the backup now carries, so that a load of
-  // either finds its own.
-  std::random_device randomness;
-  std::uint32_t identifier = kAutosaveFailed;
-  while (identifier == kAutosaveFailed || identifier == m_lastAutosave) identifier = randomness();
+  // share (a fixed one, or two servers started in one second). It is never
+  // the failure's 0, nor the last autosave's, which the backup now carries,
+  // so that a load of either finds its own.
+  std::uint32_t identifier = std::random_device{}();
+  while (identifier == kAutosaveFailed || identifier == m_lastAutosave) ++identifier;
   // Loaded, both halves stand at the turn the clients' header names, so the
   // players' ends of turn are for the server's turn.
   std::vector<std::uint8_t> bytes;
