@@ -856,8 +856,19 @@ bool SrvGame::OnEndTurn(std::uint32_t from, std::span<const std::uint8_t> packet
   const std::int32_t chapter = HeldChapter(from);
   if (chapter < 0) return Refuse(from, PKT_END_TURN, "sender holds no chapter");
   EndTurnPacket ended;
-  if (!EndTurnPacket::Parse(packet, &ended) || ended.turn != m_world.turn)
+  if (!EndTurnPacket::Parse(packet, &ended)) return Refuse(from, PKT_END_TURN, "too short");
+  if (ended.turn != m_world.turn) {
+    // An end of the turn that ended without it (the time limit) crossed the
+    // turn's results, with which its client moves on.
+    if (m_endedWithout[chapter] == ended.turn) return Refuse(from, PKT_END_TURN, "for a turn that ended without it");
+    // Any other is of a game at another turn than the server's (a saved
+    // game whose halves disagree): no turn comes for it, and its player is
+    // told so rather than left waiting.
+    PacketImage<12> refused(PKT_END_TURN_REFUSED);
+    refused.Put(8, m_world.turn);
+    m_out.Send(from, SrvPacket(refused.bytes.begin(), refused.bytes.end()), true);
     return Refuse(from, PKT_END_TURN, "for another turn");
+  }
   m_turnDone[chapter] = true;
   SendTurnLamps(static_cast<std::uint16_t>(chapter));
   for (std::uint16_t c = 0; c < kMaxChapters; ++c)
@@ -911,6 +922,8 @@ void SrvGame::Tick(std::uint64_t nowMs) {
 void SrvGame::ResolveTurn() {
   // The turn's lines are the game's, whoever's end of turn set it off.
   const SrvLog::Blame nobody(m_log, 0);
+  for (std::uint16_t c = 0; c < kMaxChapters; ++c)
+    if (m_holder[c] != 0 && !m_turnDone[c]) m_endedWithout[c] = m_world.turn;
   PacketImage<12> processing(PKT_TURN_PROCESSING);
   for (std::uint32_t p : m_players)
     if (HasGame(p)) m_out.Send(p, SrvPacket(processing.bytes.begin(), processing.bytes.end()), true);

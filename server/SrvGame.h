@@ -13,6 +13,7 @@
 // One thread only.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -75,7 +76,8 @@ class SrvGame {
   // clients' autosave of the same moment names the next turn).
   bool Save(const std::string& hostPath, std::uint32_t identifier, std::uint32_t turnsOn = 0) const;
   // `played`, when given, is the chapter the loading player's own copy was
-  // saved by: a file whose game has no such chapter is refused as well.
+  // saved by: a file whose game has no such chapter, or that no player kept
+  // a copy of as that chapter, is refused as well.
   bool Load(const std::string& hostPath, std::uint32_t identifier, std::optional<std::uint16_t> played = std::nullopt);
 
   // The set-up agreed elsewhere (an e-mail game's), taken over before the start.
@@ -280,9 +282,16 @@ class SrvGame {
   // their chapter since (TakeSeatAfterLoad).
   std::vector<std::uint32_t> m_seatAfterLoad;
   std::array<std::string, kMaxChapters> m_names40{};
+  // The chapters whose players kept a copy of the loaded file when it was
+  // written (all of them for a file that does not say): the only ones a
+  // copy of it can be of.
+  std::bitset<kMaxChapters> m_keptCopies;
   // The traits each chapter's holder chose before the start.
   SrvChapterTraits m_traits{};
   std::array<bool, kMaxChapters> m_turnDone{};
+  // The last turn each chapter's holder had not ended when it was resolved
+  // (the time limit ended it), while this world was played.
+  std::array<std::optional<std::uint32_t>, kMaxChapters> m_endedWithout{};
   // Chapters taken in play whose holders have not been sent the game yet.
   std::array<bool, kMaxChapters> m_stateDue{};
   // Chat addressed to those chapters meanwhile: their front ends would drop
@@ -296,6 +305,8 @@ class SrvGame {
   bool m_ended = false;
   std::uint64_t m_turnStartMs = 0;
   bool m_autosave = true;
+  // The identifier the last autosave was written under (0: none yet).
+  std::uint32_t m_lastAutosave = 0;
   std::uint32_t m_host = 0;
   // The save identifier of the saved game the host announced (23): the game
   // the others' copies must be of. Empty for a new game.

@@ -1,9 +1,11 @@
-// The server's file of a running game: "QSVR", u8 version 7 (6: shipments
-// without their senders, 5: without design counters either, 4: without the
-// checksum, 3: without the vote trade, 2: without the science bonus either),
-// u32 identifier, u32 seed, u32 turn, the 40-byte configuration, the 68-byte
-// settings, each chapter's holder name, then the solar system, the guilds and
-// the rest of the world (SrvWorldSave.h) as u32-length blocks, the 40 scores,
+// The server's file of a running game: "QSVR", u8 version 8 (7: without the
+// chapters kept, 6: shipments without their senders either, 5: without design
+// counters either, 4: without the checksum, 3: without the vote trade, 2:
+// without the science bonus either), u32 identifier, u32 seed, u32 turn, the
+// 40-byte configuration, the 68-byte settings, each chapter's holder name,
+// then the solar system, the guilds and the rest of the world
+// (SrvWorldSave.h) as u32-length blocks, the 40 scores, from version 8 a u64
+// of the chapters whose players keep a copy of the file (bit c: chapter c),
 // the end byte 0xFE and, from version 5, the CRC-32 of every byte before it.
 // Loading reads the whole file before it changes anything, so a bad file
 // leaves the game as it was. Also the players' side of saving and loading:
@@ -12,11 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "Game/base/GBlockStream.h"
 #include "Game/base/Packets.h"
@@ -116,6 +120,13 @@ bool SrvGame::FileImage(std::uint32_t identifier, std::uint32_t turnsOn, std::ve
   WriteBlock(w, guilds);
   WriteBlock(w, rest);
   for (std::uint32_t s : m_world.scores) w.Write(s);
+  // Each player with the game saves its copy with the server's file (or
+  // autosaves it), as the chapter it holds: no copy of another chapter's can
+  // be of this file.
+  std::uint64_t kept = 0;
+  for (std::uint16_t c = 0; c < kMaxChapters; ++c)
+    if (m_holder[c] != 0 && !m_stateDue[c]) kept |= std::uint64_t{1} << c;
+  w.Write(kept);
   w.Write(kEndByte);
   w.Write(SrvChecksum(bytes));
   return w.Ok();
@@ -160,6 +171,18 @@ bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::o
     return false;
   std::array<std::uint32_t, kMaxChapters> scores{};
   for (std::uint32_t& s : scores) r.Read(s);
+  std::bitset<kMaxChapters> copies;
+  if (version > kSrvFileVersionWithoutCopies) {
+    std::uint64_t bits = 0;
+    r.Read(bits);
+    copies = std::bitset<kMaxChapters>(bits);
+  } else {
+    copies.set();  // an older file does not say: any chapter's copy may be of it
+  }
+  // No player kept a copy of the file as that chapter: the loader's is none
+  // (its header and game data both changed by hand, say), and played as
+  // that chapter it could give no order.
+  if (played && !copies[*played]) return false;
   std::uint8_t end = 0;
   if (!r.Read(end) || end != kEndByte || r.Pos() != bytes.size()) return false;
 
@@ -196,8 +219,10 @@ bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::o
   m_setup = setup;
   m_seed = seed;
   m_names40 = names;
+  m_keptCopies = copies;
   m_world.scores = scores;
   m_turnDone = {};
+  m_endedWithout = {};
   m_turnStartMs = m_nowMs;
   m_started = true;
   m_sight.Reset(m_world, SrvFogRules::From(m_setup));
@@ -283,7 +308,10 @@ SrvGame::SeatAfterLoad SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uin
   m_seatAfterLoad.erase(waiting);
   const std::int32_t held = HeldChapter(player);
   if (held < 0) return SeatAfterLoad::NotAwaited;
-  const bool inGame = chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < m_setup.ChaptersPerGuild();
+  // A chapter no player kept a copy of the loaded file as is one the game
+  // lacks for this copy.
+  const bool inGame =
+      chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < m_setup.ChaptersPerGuild() && m_keptCopies[chapter];
   if (inGame && m_holder[chapter] == player) return SeatAfterLoad::Seated;
   if (!inGame || m_holder[chapter] != 0) {
     SendAwayAfterLoad(player, static_cast<std::uint16_t>(held), chapter, inGame);
@@ -297,7 +325,7 @@ void SrvGame::SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::u
   m_log.Line(
       "player %u's copy of the loaded game plays chapter %u, %s: the player leaves the game; chapter %u is "
       "computer-held from now on",
-      player, copy, inGame ? "another player's" : "one the game lacks", held);
+      player, copy, inGame ? "another player's" : "one the game lacks or no copy of the file was kept as", held);
   const auto removal = RemovePlayerPacket{player}.Build();
   m_out.Send(player, SrvPacket(removal.bytes.begin(), removal.bytes.end()), true);
   m_holder[held] = 0;
@@ -322,8 +350,13 @@ void SrvGame::SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t
 void SrvGame::Autosave() {
   // The clients save as the turn begins processing, their header one turn on;
   // the server's file is of the same moment and carries the same identifier.
-  std::uint32_t identifier = ((m_world.turn + 1) << 16) | (m_seed & 0xFFFF);
-  if (identifier == kAutosaveFailed) identifier = 1;
+  // A player's copy passes for the game's by it alone, so it is drawn from
+  // the system's randomness, not from the world's seed, which two games may
+  // share (a fixed one, or two servers started in one second). It is never
+  // the failure's 0, nor the last autosave's, which the backup now carries,
+  // so that a load of either finds its own.
+  std::uint32_t identifier = std::random_device{}();
+  while (identifier == kAutosaveFailed || identifier == m_lastAutosave) ++identifier;
   // Loaded, both halves stand at the turn the clients' header names, so the
   // players' ends of turn are for the server's turn.
   std::vector<std::uint8_t> bytes;
@@ -331,6 +364,8 @@ void SrvGame::Autosave() {
       !SrvWriteFileDurablyKeeping(m_folder + kAutosaveName, m_folder + kAutosaveBackupName, bytes)) {
     m_log.Line("autosave of turn %u failed: the players keep their last autosave", m_world.turn);
     identifier = kAutosaveFailed;
+  } else {
+    m_lastAutosave = identifier;
   }
   const auto p = BuildAutosaveRequestPacket(identifier);
   for (std::uint32_t player : m_players)

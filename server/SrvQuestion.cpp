@@ -82,6 +82,7 @@ void SrvGame::Restart() {
       for (int t = 0; t < kTraitCount; ++t) traits[c][static_cast<std::size_t>(t)] = chapter->GetTrait(t);
   m_world.Generate(m_setup, m_seed, m_names, traits);
   m_turnDone = {};
+  m_endedWithout = {};
   m_turnStartMs = m_nowMs;
   m_log.Line("game restarted: seed %u", m_seed);
   const PacketImage<12> restart(PKT_RESTART), views(PKT_RESTART_VIEWS);

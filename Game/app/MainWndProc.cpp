@@ -135,6 +135,18 @@ void TellFailedSave(CClntApp& app, const SaveOutcome& outcome) {
   app.RequestFullRedraw();
 }
 
+// The server took no end of this game's turn, which is another than the
+// server's (a saved game whose halves disagree): no turn comes for it, so
+// the player is told, over the view drawn whole, as a failed save is.
+void TellEndTurnRefused(CClntApp& app, std::uint32_t serverTurn) {
+  if (!GameExists()) return;
+  char text[256];
+  app.TextIndex().GetText("ENDTRNRF", text, sizeof text, GameTurn(), serverTurn);
+  app.RedrawWholeView();
+  ClientShell().ShowPlainBox(text);
+  app.RequestFullRedraw();
+}
+
 // The server's autosave of the game: told only when it fails, on either side
 // (the server's failure comes as its request without an identifier).
 void WriteAutosave(CClntApp& app, std::uint32_t identifier) {
@@ -410,6 +422,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.ShowTextBox("LDCOPYCH");
       app.LeaveGame();
       return 0;
+    case WM_APP_END_TURN_REFUSED:
+      TellEndTurnRefused(app, static_cast<std::uint32_t>(wParam));
+      return 0;
     case WM_APP_RESTART: {
       app.PausePlay();
       SuspendScreenFlush(1);
@@ -652,7 +667,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     default:
       if ((message >= WM_APP_SWITCH_VIEW && message <= WM_APP_TURN_RESULTS) ||
-          (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY) || message == WM_APP_SENT_AWAY) {
+          (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY) ||
+          (message >= WM_APP_SENT_AWAY && message <= WM_APP_END_TURN_REFUSED)) {
         if (ReplacesTheGame(message) && app.InsideAnotherCall()) {
           app.KeepForLater(message, wParam, lParam);
           return 0;

@@ -138,9 +138,15 @@ class CGameData {
   int Save(BlockWriter& w) const;
   int Load(plat::FILE* fp);
   int Load(BlockReader& r);
-  // The local chapter and the chapters per guild a saved block names, read
-  // from its first fields alone; false when those are short or damaged.
-  static bool ReadSavedPlayer(BlockReader& r, std::uint16_t* localChapter, std::uint8_t* perGuild);
+  // What a saved block says of the game it is played as, read from its first
+  // fields alone.
+  struct SavedPlayer {
+    std::uint32_t turn = 0;
+    std::uint16_t localChapter = 0;
+    std::uint8_t chaptersPerGuild = 0;
+  };
+  // False when those fields are short or damaged.
+  static bool ReadSavedPlayer(BlockReader& r, SavedPlayer* out);
 
   // Both rules files were read: a game cannot be played without them.
   bool RulesLoaded() const;

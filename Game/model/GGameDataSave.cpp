@@ -93,18 +93,18 @@ int CGameData::Save(BlockWriter& w) const {
   return WriteValidityByte(w);
 }
 
-bool CGameData::ReadSavedPlayer(BlockReader& r, std::uint16_t* localChapter, std::uint8_t* perGuild) {
+bool CGameData::ReadSavedPlayer(BlockReader& r, SavedPlayer* out) {
   // The fields up to the local chapter, as Load reads them.
+  SavedPlayer read;
   r.U8();
-  r.U32();
+  r.Read(read.turn);
   if (r.U8() != kValidityByte) return false;
-  const std::uint8_t guildSize = r.U8();
+  r.Read(read.chaptersPerGuild);
   std::uint8_t skipped[1 + sizeof resourceMix + 1 + 7 * sizeof(std::uint16_t)];
   r.ReadBytes(skipped);
-  const std::uint16_t chapter = r.U16();
+  r.Read(read.localChapter);
   if (!r.Ok()) return false;
-  *localChapter = chapter;
-  *perGuild = guildSize;
+  *out = read;
   return true;
 }
 

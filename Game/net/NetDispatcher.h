@@ -28,6 +28,7 @@ enum NetWindowMessage : std::uint32_t {
   WM_NET_RESTART_VIEWS = 0x912,
   WM_NET_RESTART_REPLY = 0x913,
   WM_NET_SENT_AWAY = 0x915,
+  WM_NET_END_TURN_REFUSED = 0x916,
 };
 
 // One pass. 1 when a packet was taken (whatever its type, and whether or not

@@ -210,6 +210,16 @@ bool SentAway(const PacketContext& p) {
   return Post(p, WM_NET_SENT_AWAY);
 }
 
+// The server took no end of this game's turn: the game stands at another
+// turn than the server's, and the player is told. Only the server's word
+// counts, as for a removal (an e-mail game's input is the server's own).
+bool EndTurnRefused(const PacketContext& p) {
+  if (p.session != nullptr && p.session->emailMode == 0 && p.session->multi &&
+      p.from != p.session->multi->GetServerId())
+    return Refuse(p, "End of turn refused by another player than the server");
+  return Post(p, WM_NET_END_TURN_REFUSED, p.U32(8));
+}
+
 bool Ready(const PacketContext& p) {
   if (p.session != nullptr && p.session->players) p.session->players->TogglePlayerFlagByID(p.from, 1);
   return true;
@@ -304,6 +314,7 @@ constexpr HandlerEntry kHandlers[] = {
     {PKT_RESTART_REQUEST, 10, false, RestartQuestion},
     {PKT_RESTART_ANSWER, 12, false, PostWord<WM_NET_RESTART_REPLY>},
     {PKT_REMOVE_PLAYER, 12, true, SentAway},
+    {PKT_END_TURN_REFUSED, 12, true, EndTurnRefused},
     {PKT_TURN_LAMPS, 8, false, TurnLamps},
     {PKT_READY, 8, false, Ready},
     {PKT_CONFIG_EXCHANGE, 8, false, ConfigExchange},

@@ -253,7 +253,8 @@ CGameLoader CGameLoader::ForRequest(const char* name, LoadPlace place) {
 int CGameLoader::Request() {
   if (!m_valid) return 3;
   OpenFile file(OpenSave(m_directory, m_name));
-  // A file that names no chapter of its game, or two, is told before anyone is asked.
+  // A file that names no chapter of its game, or whose header and game data
+  // disagree, is told before anyone is asked.
   if (file.get() == nullptr || !ReadSaveHeader(file.get(), false, &m_header) || !ReadSaveChapter(file.get(), &m_header))
     return 3;
   SendLoadPacket(PKT_LOAD_REQUEST, ReplaceExtension(m_name, ".clt"), m_header.identifier, PlayingChapter(), m_place);

@@ -33,8 +33,8 @@ class CGameLoader {
 
   // Request mode, first step: opens the file, reads its header and the
   // chapter it is played as and sends packet 11 to all. 1 when the request
-  // went out; 3 when the file cannot be opened or read or names no chapter
-  // of its game (ReadSaveChapter).
+  // went out; 3 when the file cannot be opened or read, names no chapter of
+  // its game or its header and game data disagree (ReadSaveChapter).
   int Request();
 
   // Reads the whole file: header, in request mode packet 7 (naming the

@@ -276,16 +276,20 @@ bool ReadSaveChapter(plat::FILE* fp, SaveHeader* out) {
   const bool playing = chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < perGuild;
   if (!r.Ok() || perGuild == 0 || perGuild > kMaxChaptersPerGuild || (!playing && chapter != kMaxChapters))
     return false;
-  // The server would seat the player on the header's chapter while the game
-  // data plays its own: a file whose two disagree is damaged. The file is
-  // left where the game data begins.
+  // The server seats the player on the header's chapter and holds its half
+  // at the header's turn, while the game data plays its own chapter and
+  // counts its own turns (a turn's end names it): a file whose two disagree
+  // in any of them is damaged. The file is left where the game data begins.
   const long gameData = plat::ftell(fp);
   if (gameData < 0) return false;
   BlockReader head(fp);
-  std::uint16_t playedBy = 0;
-  std::uint8_t playedPerGuild = 0;
-  const bool named = CGameData::ReadSavedPlayer(head, &playedBy, &playedPerGuild);
-  if (plat::fseek(fp, gameData, SEEK_SET) != 0 || !named || playedBy != chapter || playedPerGuild != perGuild)
+  CGameData::SavedPlayer played;
+  const bool named = CGameData::ReadSavedPlayer(head, &played);
+  if (plat::fseek(fp, gameData, SEEK_SET) != 0 || !named || played.localChapter != chapter ||
+      played.chaptersPerGuild != perGuild)
+    return false;
+  // A first version's header holds neither the turn nor the guild.
+  if (out->version > 1 && (played.turn != out->turn || out->guild != static_cast<std::uint32_t>(chapter >> 3)))
     return false;
   out->chapter = chapter;
   out->chaptersPerGuild = perGuild;

@@ -116,9 +116,10 @@ bool ReadSaveHeader(const char* name, SaveHeader* out, bool withChapter = false)
 bool ReadSaveHeader(plat::FILE* fp, bool email, SaveHeader* out);
 
 // The saving chapter and the chapters per guild, from just after the header
-// into `out`; false when short, when it names no chapter of such a game, or
-// when the game data after it names another chapter or size of guild (a
-// damaged or foreign file). The file is left just after these two fields.
+// into `out` (which holds the header read before); false when short, when it
+// names no chapter of such a game, or when the game data after it names
+// another chapter, size of guild or turn, or the header another turn or guild
+// (a damaged or foreign file). The file is left just after these two fields.
 bool ReadSaveChapter(plat::FILE* fp, SaveHeader* out);
 
 // One file of a listing.

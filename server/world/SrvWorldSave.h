@@ -30,7 +30,10 @@
 #include "server/world/SrvWorld.h"
 
 // The server file's version whose world block this is; earlier ones are read too.
-constexpr std::uint8_t kSrvFileVersion = 7;
+constexpr std::uint8_t kSrvFileVersion = 8;
+// The last version that does not name the chapters whose players kept a copy
+// of the file (SrvGameSave.cpp); its world block is this version's.
+constexpr std::uint8_t kSrvFileVersionWithoutCopies = 7;
 // The last version whose shipments in transit do not name their sender.
 constexpr std::uint8_t kSrvFileVersionWithoutSenders = 6;
 // The last version whose world block keeps no design counters (built, lost,

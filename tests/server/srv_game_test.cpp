@@ -345,6 +345,9 @@ TEST_F(SrvGameTest, TurnEndsWhenEveryHumanIsDoneAndAdvancesTheOrbits) {
   const Location before = game.World().solar.GetAsteroid(3)->position;
   out.sent.clear();
   EXPECT_FALSE(game.Receive(7, EndTurn(5))) << "another turn's end";
+  // No turn comes for its game: its player is told, with the server's turn.
+  ASSERT_EQ(out.Of(7, PKT_END_TURN_REFUSED).size(), 1u);
+  EXPECT_EQ(ReadU32(out.Of(7, PKT_END_TURN_REFUSED)[0], 8), 0u);
   // Votes count for the sender's own chapter only.
   ASSERT_TRUE(game.Receive(7, Pkt<12>(PKT_IMPERATOR_VOTE)));
   EXPECT_FALSE(game.Receive(7, Pkt<12>(PKT_IMPERATOR_VOTE).U16(8, 8)))
@@ -474,6 +477,10 @@ TEST_F(SrvGameTest, TheTurnTimeLimitEndsATurnNobodyFinished) {
     EXPECT_EQ(timed.World().turn, 0u);
     waitUntil(clockAtStart + 30 * 60'000);
     EXPECT_EQ(timed.World().turn, 1u);
+    // The player's end of that turn crossed its results: refused, and not
+    // told, as the results move its game on.
+    EXPECT_FALSE(timed.Receive(7, EndTurn(0)));
+    EXPECT_TRUE(out.Of(7, PKT_END_TURN_REFUSED).empty());
   }
 }
 
@@ -857,7 +864,6 @@ TEST_F(SrvGameTest, EachTurnIsAutosavedAsItBeginsProcessingUnlessTurnedOff) {
   EXPECT_NE(std::find(types.begin(), types.end(), PKT_POOL_STATE), types.end());
   EXPECT_EQ(types.back(), PKT_TURN_RESULTS);
   const std::uint32_t id = ReadU32(out.sent[2].packet, 8);
-  EXPECT_EQ(id >> 16, 1u);
   EXPECT_TRUE(std::filesystem::exists(folder + "autosave.svr"));
   EXPECT_FALSE(std::filesystem::exists(folder + "asavebak.svr"));
   ASSERT_TRUE(saver.Receive(7, EndTurn(1)));
@@ -866,7 +872,7 @@ TEST_F(SrvGameTest, EachTurnIsAutosavedAsItBeginsProcessingUnlessTurnedOff) {
   // clients' autosave of that moment names: loaded, their ends of turn count.
   SrvGame reader(out, log, nullptr, 0, folder);
   EXPECT_TRUE(reader.Load(folder + "asavebak.svr", id));
-  EXPECT_EQ(reader.World().turn, id >> 16);
+  EXPECT_EQ(reader.World().turn, 1u);
 
   ASSERT_TRUE(saver.Receive(7, Small(PKT_AUTOSAVE)));
   out.sent.clear();

@@ -28,13 +28,23 @@ void WriteText(const fs::path& file, const std::string& text) { std::ofstream(fi
 
 constexpr std::uint8_t kSrvFileVersion4 = kSrvFileVersionWithChecksum - 1;
 
-// A saved file of this version as `version` wrote it: its world block without
-// the design counters at its end, and a checksum only from the version that
-// has one. The world block is the third length-prefixed block; the file ends
-// in it, the 40 scores, the end byte and the checksum.
-std::string WithoutDesignCounters(const std::string& whole, std::uint8_t version, std::uint32_t designs) {
+std::string WithChecksum(std::string body) {
+  const std::uint32_t sum = SrvChecksum({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+  for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(sum >> (8 * i)));
+  return body;
+}
+
+// A saved file of this version as `version` wrote it: without the chapters
+// kept before its end byte, up to the version without them its world block
+// without the design counters at its end, and a checksum only from the
+// version that has one. The world block is the third length-prefixed block;
+// the file ends in it, the 40 scores, the end byte and the checksum.
+std::string AsOlderVersion(const std::string& whole, std::uint8_t version, std::uint32_t designs) {
   constexpr std::size_t kChecksum = 4, kScoresAndEnd = 40 * 4 + 1, kCounters = 2 + 2 + 2 * 2 + 4 * 4;
   std::string body = whole.substr(0, whole.size() - kChecksum);
+  body.erase(body.size() - 1 - sizeof(std::uint64_t), sizeof(std::uint64_t));
+  body[4] = static_cast<char>(version);
+  if (version > kSrvFileVersionWithoutDesignCounts) return WithChecksum(body);
   const auto u32 = [&](std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(body[at + static_cast<std::size_t>(i)]);
@@ -52,11 +62,7 @@ std::string WithoutDesignCounters(const std::string& whole, std::uint8_t version
   const std::uint32_t newLength = static_cast<std::uint32_t>(restLength - cut);
   const std::size_t prefix = restEnd - restLength - 4;
   for (int i = 0; i < 4; ++i) body[prefix + static_cast<std::size_t>(i)] = static_cast<char>(newLength >> (8 * i));
-  body[4] = static_cast<char>(version);
-  if (version < kSrvFileVersionWithChecksum) return body;
-  const std::uint32_t sum = SrvChecksum({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-  for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(sum >> (8 * i)));
-  return body;
+  return version < kSrvFileVersionWithChecksum ? body : WithChecksum(body);
 }
 
 std::vector<std::uint8_t> SaveRequest(const std::string& name, std::uint32_t id = 0x10001) {
@@ -183,16 +189,17 @@ TEST_F(SrvFolderCase, ASaveWithAnyByteDamagedIsRefusedAndTheGameKept) {
   EXPECT_EQ(loaded, 0);
   EXPECT_TRUE(game->Load(path, 0x10001));
   EXPECT_EQ(game->World().turn, 0u);
-  // Files of the versions before, without design counters (and the one
-  // before that without its checksum), are still read.
+  // Files of the versions before, without the chapters kept, without design
+  // counters (and the one before that without its checksum), are still read.
   std::uint32_t designs = 0;
   const CGTemplateDB& templates = *game->World().templates;
   for (int c = 0; c < kTemplateChapters; ++c) {
     for (int slot = 0; slot < kFixedTemplateSlots; ++slot) designs += templates.fixed[c][slot] != nullptr ? 1 : 0;
     designs += templates.extra[c].count;
   }
-  for (const std::uint8_t version : {kSrvFileVersionWithoutDesignCounts, kSrvFileVersion4}) {
-    WriteText(dir / "older.svr", WithoutDesignCounters(whole, version, designs));
+  for (const std::uint8_t version :
+       {kSrvFileVersionWithoutCopies, kSrvFileVersionWithoutDesignCounts, kSrvFileVersion4}) {
+    WriteText(dir / "older.svr", AsOlderVersion(whole, version, designs));
     EndTestTurn(*game, {{7, 0}, {8, 8}});
     EXPECT_TRUE(game->Load((dir / "older.svr").string(), 0x10001)) << int{version};
     EXPECT_EQ(game->World().turn, 0u);

@@ -20,12 +20,14 @@ std::vector<std::uint8_t> Named(std::uint16_t chapter) {
 }
 
 struct SrvLoadedChapter : SrvGameCase<77>, testing::WithParamInterface<std::uint16_t> {
-  // The file of a game its player played as `chapter`.
-  void SaveAs(std::uint16_t chapter) {
+  // The file of a game its player played as `chapter`, saved by it.
+  void SaveAs(std::uint16_t chapter) { SaveAs({{7, chapter}}); }
+  // ... and of a game played by `seats`, saved by the first.
+  void SaveAs(Seats seats) {
     RecordingOutbox saverOut;
     SrvGame saver(saverOut, log, nullptr, 77, Folder());
-    StartTestGame(saver, {{7, chapter}}, kPerGuild);
-    ASSERT_TRUE(saver.Receive(7, Pkt<272>(PKT_SAVE_GAME).Text(8, 256, "own.svr").U32(264, kId)));
+    StartTestGame(saver, seats, kPerGuild);
+    ASSERT_TRUE(saver.Receive(seats.begin()->first, Pkt<272>(PKT_SAVE_GAME).Text(8, 256, "own.svr").U32(264, kId)));
   }
   bool LoadedAnswer(std::uint32_t player) const {
     const auto replies = out.Of(player, PKT_LOAD_REPLY);
@@ -89,7 +91,7 @@ TEST_F(SrvLoadedChapter, NoLoadGivesAChapterAnotherHoldsOrTheGameLacks) {
 // chapter its copy names, once, when no other player holds it; a copy of the
 // loader's chapter sends its player away.
 TEST_F(SrvLoadedChapter, TheOthersTakeTheChaptersTheirCopiesName) {
-  SaveAs(0);
+  SaveAs({{7, 0}, {9, 13}});
   SrvGame loader(out, log, nullptr, 5, Folder());
   StartTestGame(loader, {{7, 0}, {9, 8}}, kPerGuild);
   ASSERT_TRUE(loader.Receive(7, Load(0)));
@@ -112,7 +114,7 @@ struct SrvLoadedCopy : SrvLoadedChapter {};
 
 TEST_P(SrvLoadedCopy, APlayerWhoseCopyNamesAChapterItCannotHaveLeavesTheGame) {
   const std::uint16_t copy = GetParam();
-  SaveAs(0);
+  SaveAs({{7, 0}, {11, 16}});
   SrvGame loader(out, log, nullptr, 5, Folder());
   StartTestGame(loader, {{7, 0}, {9, 8}, {11, 16}}, kPerGuild);
   ASSERT_TRUE(loader.Receive(7, Load(0)));
@@ -127,4 +129,20 @@ TEST_P(SrvLoadedCopy, APlayerWhoseCopyNamesAChapterItCannotHaveLeavesTheGame) {
   EXPECT_EQ(loader.World().turn, turn + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, SrvLoadedCopy, testing::Values(16, kPerGuild));
+// So does a copy naming a free chapter of the game that none of the file's
+// players kept a copy as (9: its header and game data both changed by hand).
+INSTANTIATE_TEST_SUITE_P(Chapters, SrvLoadedCopy, testing::Values(16, kPerGuild, 9));
+
+// The loader's copy of such a chapter is refused too, the game and the seats
+// as they were; one of a chapter kept loads.
+TEST_F(SrvLoadedChapter, NoLoadGivesAChapterNoPlayerKeptACopyAs) {
+  SaveAs({{7, 0}, {9, 13}});
+  SrvGame loader(out, log, nullptr, 5, Folder());
+  StartTestGame(loader, {{7, 0}}, kPerGuild);
+  EXPECT_FALSE(loader.Receive(7, Load(9)));
+  EXPECT_FALSE(LoadedAnswer(7));
+  EXPECT_EQ(loader.Holder(0), 7u);
+  EXPECT_EQ(loader.World().seed, 5u);
+  EXPECT_TRUE(loader.Receive(7, Load(13)));
+  EXPECT_EQ(loader.Holder(13), 7u);
+}

@@ -19,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> SaveOrLoad(std::uint16_t type, const char* name, std::uint32_t id = 0x10001) {
-  return Pkt<276>(type).Text(8, 256, name).U32(264, id).U16(268, 8);
+std::vector<std::uint8_t> SaveOrLoad(std::uint16_t type, const char* name, std::uint32_t id = 0x10001,
+                                     std::uint16_t chapter = 8) {
+  return Pkt<276>(type).Text(8, 256, name).U32(264, id).U16(268, chapter);
 }
 
 std::string FileText(const fs::path& file) {
@@ -77,6 +78,20 @@ TEST_F(SrvSavingTest, EveryRefusedOrUnansweredSaveLoadOrQuestionIsAnsweredNo) {
   EXPECT_EQ(ReadU32(out.Of(7, PKT_LOAD_ANSWER)[0], 8), 0u);
 }
 
+// The autosave's identifier is all that makes a player's copy pass for the
+// game's: two games of one seed, autosaved at the same turn, do not share it.
+TEST_F(SrvSavingTest, TwoGamesOfOneSeedAutosaveUnderTwoIdentifiers) {
+  const quentest::TempDir otherDir("quen_other_autosave");
+  RecordingOutbox otherOut;
+  SrvGame other(otherOut, log, nullptr, 4321, FolderPath(otherDir));
+  for (SrvGame* each : {&game, &other}) {
+    each->PlayerJoined(7);
+    StartTestGame(*each, {{7, 0}}, 1);
+    EndTestTurn(*each, {{7, 0}});
+  }
+  EXPECT_NE(ReadU32(*out.First(PKT_AUTOSAVE), 8), ReadU32(*otherOut.First(PKT_AUTOSAVE), 8));
+}
+
 // The players' autosave pair: the server's half moves on only once it is
 // written, and the one before it stays loadable under the name the players'
 // files give, for a client that could not write the next.
@@ -90,8 +105,8 @@ TEST_F(SrvSavingTest, TheLastWholeAutosavePairStaysLoadable) {
   ASSERT_NE(ReadU32(*out.First(PKT_AUTOSAVE), 8), first);
   // A client busy when the second was asked, or its copy "asavebak.clt",
   // loads the first: its file names "autosave.svr".
-  ASSERT_TRUE(game.Receive(7, SaveOrLoad(PKT_LOAD_GAME, "autosave.svr", first)));
-  EXPECT_EQ(World().turn, first >> 16);
+  ASSERT_TRUE(game.Receive(7, SaveOrLoad(PKT_LOAD_GAME, "autosave.svr", first, 0)));
+  EXPECT_EQ(World().turn, 1u);
 
   // A disk that cannot take the next: no player is asked for its half but
   // each is told, and both of the server's files stay as they were.

@@ -568,6 +568,21 @@ TEST_F(App, AFailedSaveIsToldOverTheScreenDrawnWholeAndLeavesNothingBehind) {
   KillTimer(nullptr, look);
 }
 
+// The server's refusal of the end of turn, for a game at another turn than
+// its own, is told with both turns, over the view drawn whole, which is
+// drawn whole again after the box.
+TEST_F(App, ARefusedEndOfTurnIsToldWithBothTurns) {
+  CClntApp& app = Start();
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  g_gameData->turn = 196618;
+  g_log.clear();
+  SendMessage(g_mainWnd, WM_APP_END_TURN_REFUSED, 10, 0);
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_NE(shell.boxes[0].find("turn 196618, the server's at 10."), std::string::npos) << shell.boxes[0];
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "2:RedrawBackground"), g_log.end());
+  EXPECT_TRUE(app.FullRedrawRequested());
+}
+
 // A save file that cannot even be created is told by its name.
 TEST_F(App, AnOwnSaveThatCannotBeCreatedIsToldByItsName) {
   CClntApp& app = Start();

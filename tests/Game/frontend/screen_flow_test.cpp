@@ -111,6 +111,18 @@ struct ScreenFlowRun : shelltest::ShellFixture {
     else
       backend->Click(p.x, p.y, input::Button::Left, 10);
   }
+  // Loads the saved game listed first from Single Player, which refuses it
+  // as damaged: told before any server starts, and the list comes back.
+  void ExpectRefusedOnTheLoadList() {
+    Flow(2,
+         {{"IDD_SINGLE", {{637, 97}, {0, 0, VK_ESCAPE}}},
+          {"IDD_LOAD", {{568, 358}, {700, 400}}},  // load; then cancel
+          {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
+          {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+         [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); });
+    EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
+    EXPECT_EQ(seen["IDD_LOAD"], 2u);
+  }
   // Joins the listed saved game `name`; the file is asked for and refused,
   // and the way leads back to the title.
   // The host's silence is timed on `contact`, the virtual clock unless given.
@@ -196,14 +208,15 @@ TEST_F(ScreenFlowRun, ASavedGameNamedWithAPathIsNotLookedForOutsideTheSaveFolder
 }
 
 // A saved copy, "ours.clt", of the game saved as 1 by chapter 13 of a guild
-// of `perGuild`; its game data names `played`.
-void WriteSavedCopy(const quentest::ScratchDrive& drive, std::uint8_t played = 13, std::uint8_t perGuild = 8) {
+// of `perGuild` at turn 0; its game data names `played` and `playedTurn`.
+void WriteSavedCopy(const quentest::ScratchDrive& drive, std::uint8_t played = 13, std::uint8_t perGuild = 8,
+                    std::uint8_t playedTurn = 0) {
   std::vector<std::uint8_t> copy = {2, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9};
   for (const char c : std::string("ours.svr")) copy.push_back(static_cast<std::uint8_t>(c));
   copy.insert(copy.end(), {0, 13, 0, perGuild});  // the name's end, chapter 13, chapters a guild
   // The game data's first fields name them too: version, turn, validity
   // byte, chapters a guild; its chapter follows 96 bytes of settings.
-  copy.insert(copy.end(), {1, 0, 0, 0, 0, 0xFE, perGuild});
+  copy.insert(copy.end(), {1, 0, 0, playedTurn, 0, 0xFE, perGuild});
   copy.insert(copy.end(), 96, 0);
   copy.insert(copy.end(), {played, 0});
   drive.Write("ours.clt", std::string(copy.begin(), copy.end()));
@@ -317,18 +330,16 @@ TEST_F(ScreenFlowRun, ASinglePlayerSavedGameRefusedItsChapterLeadsBackToTheSingl
 }
 
 // A saved game whose header and game data name two chapters (a byte changed
-// by hand) is refused on the load list as damaged: told before any server
-// starts, and the list comes back.
+// by hand) is damaged.
 TEST_F(ScreenFlowRun, ASavedGameNamingTwoChaptersIsRefusedOnTheLoadList) {
   WriteSavedCopy(drive, 12);
-  Flow(2,
-       {{"IDD_SINGLE", {{637, 97}, {0, 0, VK_ESCAPE}}},
-        {"IDD_LOAD", {{568, 358}, {700, 400}}},  // load; then cancel
-        {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
-        {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
-       [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); });
-  EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
-  EXPECT_EQ(seen["IDD_LOAD"], 2u);
+  ExpectRefusedOnTheLoadList();
+}
+
+// Played, its game data's turn would be one the server never comes to.
+TEST_F(ScreenFlowRun, ASavedGameNamingTwoTurnsIsRefusedOnTheLoadList) {
+  WriteSavedCopy(drive, 13, 8, 3);
+  ExpectRefusedOnTheLoadList();
 }
 
 // An e-mail game's name its files cannot carry is told at Create, and the

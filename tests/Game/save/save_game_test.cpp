@@ -242,19 +242,23 @@ TEST_F(SaveFixture, DamagedOrShortSavesAreRefusedAndTheRunningGameStays) {
   EXPECT_EQ(ModelBytes(), running);
 }
 
-// A header whose chapter, or chapters a guild, the game data after it does
-// not name (a byte changed by hand) is a damaged file: refused for the load
-// list and before a load is asked for, as well as by the load itself.
-TEST_F(SaveFixture, AHeaderThatNamesAnotherChapterThanItsGameDataIsRefused) {
+// A header whose chapter, chapters a guild, turn or guild the game data after
+// it does not name, or a game data whose turn is not the header's (a byte
+// changed by hand) is a damaged file: refused for the load list and before
+// a load is asked for, as well as by the load itself.
+TEST_F(SaveFixture, ASaveWhoseHeaderAndGameDataDisagreeIsRefused) {
   StartGame(4, 8);
   ASSERT_TRUE(SaveOwn("eight"));
   SaveHeader header;
   ASSERT_TRUE(ReadSaveHeader("eight.clt", &header, true));
   const std::string good = box.Read("eight.clt");
   const std::size_t chapterAt = 14 + header.serverFile.size() + 1;
+  const std::size_t headerTurnAt = 5, headerGuildAt = 9, dataTurnAt = chapterAt + 4;
   ASSERT_EQ(good[chapterAt], 8);
+  ASSERT_EQ(good[dataTurnAt], 22);
   sent.clear();
-  for (const auto& [at, value] : {std::pair{chapterAt, 9}, std::pair{chapterAt + 2, 7}}) {
+  for (const auto& [at, value] : {std::pair{chapterAt, 9}, std::pair{chapterAt + 2, 7}, std::pair{headerTurnAt, 5},
+                                  std::pair{headerGuildAt, 0}, std::pair{dataTurnAt + 2, 3}}) {
     std::string changed = good;
     changed[at] = static_cast<char>(value);
     box.Write("changed.clt", changed);

@@ -503,9 +503,10 @@ TEST_F(Handlers, TheServerLeavingIsALostConnectionUntilTheGameIsOver) {
   EXPECT_EQ(boxes(), 1);
 }
 
-// The server's removal of this player (29) sends it away from the game; one
-// from another player, or naming another, sends nobody away.
-TEST_F(Handlers, OnlyTheServerSendsThisPlayerAway) {
+// The server's removal of this player (29) sends it away from the game, and
+// its refusal of the end of turn (34) is told with the server's turn; one
+// from another player, or a removal naming another, does neither.
+TEST_F(Handlers, OnlyTheServerSendsThisPlayerAwayOrRefusesItsEndOfTurn) {
   constexpr std::uint32_t kServer = 2, kSelf = 5, kPeer = 3;
   auto owned = std::make_unique<nettest::FakeMulti>();
   nettest::FakeMulti& multi = *owned;
@@ -517,7 +518,12 @@ TEST_F(Handlers, OnlyTheServerSendsThisPlayerAway) {
   multi.inbox.push_back({HVM_MSG_PACKET, removal(kSelf), kPeer});
   multi.inbox.push_back({HVM_MSG_PACKET, removal(kPeer), kServer});
   multi.inbox.push_back({HVM_MSG_PACKET, removal(kSelf), kServer});
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(DispatchPacket(session), 1u);
-  ASSERT_EQ(posted.size(), 1u);
+  const auto refusal = Packet(PKT_END_TURN_REFUSED, 12).Put(8, std::uint32_t{10}).bytes;
+  multi.inbox.push_back({HVM_MSG_PACKET, refusal, kPeer});
+  multi.inbox.push_back({HVM_MSG_PACKET, refusal, kServer});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(DispatchPacket(session), 1u);
+  ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(posted[0].msg, WM_NET_SENT_AWAY);
+  EXPECT_EQ(posted[1].msg, WM_NET_END_TURN_REFUSED);
+  EXPECT_EQ(posted[1].wParam, 10u);
 }
