@@ -214,7 +214,7 @@ bool SentAway(const PacketContext& p) {
 // turn than the server's, and the player is told. Only the server's word
 // counts, as for a removal (an e-mail game's input is the server's own).
 bool EndTurnRefused(const PacketContext& p) {
-  if (p.session != nullptr && p.session->emailMode == 0 && p.session->multi &&
+  if (p.session != nullptr && p.session->game.emailMode == 0 && p.session->multi &&
       p.from != p.session->multi->GetServerId())
     return Refuse(p, "End of turn refused by another player than the server");
   return Post(p, WM_NET_END_TURN_REFUSED, p.U32(8));
