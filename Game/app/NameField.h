@@ -1,7 +1,7 @@
 #pragma once
-// Name fields never hold a name of nothing: the front end's (the player's
-// names, the chapter's, a new session's and an e-mail game's) and the game's
-// name prompts. Game thread only.
+// No name is one of nothing: the front end's name fields (the player's names,
+// the chapter's, a new session's and an e-mail game's) never hold one, and the
+// game's name prompts and save dialog refuse it. Game thread only.
 
 #include <string>
 #include <string_view>

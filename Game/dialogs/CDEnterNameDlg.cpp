@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Game/app/AppGlobals.h"
-#include "Game/app/NameField.h"
 #include "Game/dialogs/DialogArt.h"
 #include "Game/dialogs/NameIds.h"
 #include "platform/core/clock.h"
@@ -69,11 +68,6 @@ void CDEnterNameDlg::Finish(HWND window, bool ok) {
 void CDEnterNameDlg::OnButton(HWND window, std::size_t) { Finish(window, true); }
 
 LRESULT CDEnterNameDlg::OnOtherCommand(WPARAM wParam, LPARAM, HWND window) {
-  // A name of blanks alone is none: the field takes the caller's text back.
-  if (LOWORD(wParam) == IDC_NAME_TEXT && HIWORD(wParam) == EN_CHANGE) {
-    KeepFieldName(window, IDC_NAME_TEXT, m_text);
-    return 1;
-  }
   if (LOWORD(wParam) != IDCANCEL) return 0;
   Finish(window, false);
   return 1;

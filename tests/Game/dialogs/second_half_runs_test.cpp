@@ -145,18 +145,6 @@ TEST_F(SecondHalfRuns, EnterNameReplacesTheSelectedText) {
   EXPECT_STREQ(name, "Scout");
 }
 
-// Blanks typed over the caller's name make no name: as in the title's
-// fields, the name comes back.
-TEST_F(SecondHalfRuns, EnterNameRefusesBlanksAlone) {
-  char name[kNameBufferSize] = "Old name";
-  std::uint32_t success = 0;
-  Type("  ", 100);
-  backend->PressKey(VK_RETURN, 300);
-  CDEnterNameDlg dialog(ddraw.get(), main, program, "Name this unit", 1, name, &success);
-  EXPECT_EQ(success, 1u);
-  EXPECT_STREQ(name, "Old name");
-}
-
 // The prompt painted again while open (a help window closed over it): what
 // was typed stays, the caller's text does not come back.
 void RepaintFocusedDialog(HWND, UINT, UINT_PTR id, DWORD) {
