@@ -273,6 +273,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       }
       return 0;
     case WM_APP_EMAIL_END_TURN: {
+      // Only for the turn END TURN was given in: one over since is not ended
+      // again, nor the next in its place, unseen.
+      if (AppViewNotices().TurnMarker() != static_cast<std::int32_t>(GameTurn())) return 0;
       std::array<std::uint8_t, 16> endTurn{};
       ByteWriter w(endTurn);
       w.WriteAt<std::uint16_t>(0, PKT_END_TURN);

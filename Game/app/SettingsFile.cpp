@@ -1,5 +1,6 @@
 #include "Game/app/SettingsFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -89,33 +90,23 @@ void AppendSetup(std::string& out, GameConfigPacket config, GameSettingsPacket s
     AppendLine(out, "ChapterTrait:", std::to_string(i) + " " + std::to_string(settings.traits[i]));
 }
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || IsLineEnd(c); }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
+// The words of one line, blank-separated.
 class Words {
  public:
-  explicit Words(std::string_view text) : text_(text) {}
+  explicit Words(std::string_view line) : line_(line) {}
   bool Next(std::string_view& word) {
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-    return Take(word);
-  }
-  // The next word of the line: a key's value. A key written with an empty
-  // value has none, and must not take the next line's key for one.
-  bool NextOnLine(std::string_view& word) {
-    while (pos_ < text_.size() && IsBlank(text_[pos_]) && !IsLineEnd(text_[pos_])) ++pos_;
-    return Take(word);
-  }
-
- private:
-  bool Take(std::string_view& word) {
-    if (pos_ >= text_.size() || IsBlank(text_[pos_])) return false;
+    while (pos_ < line_.size() && IsBlank(line_[pos_])) ++pos_;
+    if (pos_ >= line_.size()) return false;
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
-    word = text_.substr(start, pos_ - start);
+    while (pos_ < line_.size() && !IsBlank(line_[pos_])) ++pos_;
+    word = line_.substr(start, pos_ - start);
     return true;
   }
 
-  std::string_view text_;
+ private:
+  std::string_view line_;
   std::size_t pos_ = 0;
 };
 
@@ -147,7 +138,7 @@ void TakeNumber(std::string_view word, const NumberKey& k, Words& words, bool& k
   known = true;
   std::string_view v;
   std::uint64_t n = 0;
-  good = words.NextOnLine(v) && ParseNumber(v, k.min, k.max, n);
+  good = words.Next(v) && ParseNumber(v, k.min, k.max, n);
   if (good) *k.field = static_cast<std::uint16_t>(n);
 }
 
@@ -184,10 +175,15 @@ bool ParseUserInfo(std::string_view text, const UserInfoFields& f) {
   std::vector<std::string_view> seen;
   std::uint32_t traitsSeen = 0;
 
-  Words words(text);
-  std::string_view word;
-  auto value = [&](std::string_view& v) { return words.NextOnLine(v); };
-  while (words.Next(word)) {
+  // One key a line, its first word: a key further on is no setting, whatever
+  // a hand-edited line holds after the value.
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    Words words(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    std::string_view word;
+    if (!words.Next(word)) continue;
+    auto value = [&](std::string_view& v) { return words.Next(v); };
     std::string_view v;
     std::uint64_t n = 0;
     bool good = false;
@@ -225,7 +221,8 @@ bool ParseUserInfo(std::string_view text, const UserInfoFields& f) {
         if (good) *k.field = static_cast<std::uint32_t>(n);
       }
     }
-    if (!known || !good) {
+    std::string_view more;
+    if (!known || !good || words.Next(more)) {
       clean = false;
       continue;
     }

@@ -7,6 +7,7 @@
 #include "Game/app/AppGlobals.h"
 #include "Game/app/CMessageBoxes.h"
 #include "Game/app/GameLife.h"
+#include "Game/app/NameField.h"
 #include "Game/base/GInstData.h"
 #include "Game/dialogs/DialogArt.h"
 #include "Game/dialogs/SaveIds.h"
@@ -91,14 +92,14 @@ std::vector<std::string> SaveListNames(const std::vector<SaveListEntry>& entries
   return names;
 }
 
-bool BuildSaveName(std::string_view typed, std::string_view extension, std::string* name) {
+SaveNameFault CheckSaveName(std::string_view typed, std::string_view extension, std::string* name) {
   typed = typed.substr(0, kTypedLimit);
   std::string built(typed);
   if (IsPattern(extension)) {
     // A pattern names no extension to add: the name must carry one it matches.
     const bool matches = typed.size() >= 4 && typed[typed.size() - 4] == '.' &&
                          (typed[typed.size() - 3] | 0x20) == (extension[0] | 0x20);
-    if (!matches) return false;
+    if (!matches) return SaveNameFault::kExtension;
   } else {
     const std::string tail = "." + std::string(extension);
     if (typed.size() < 4 || !EndsWith(typed, tail)) {
@@ -106,9 +107,15 @@ bool BuildSaveName(std::string_view typed, std::string_view extension, std::stri
     }
   }
   const std::string_view stem(built.data(), built.size() - std::min<std::size_t>(built.size(), extension.size() + 1));
-  if (stem.empty() || !IsPlainFileName(built) || stem == "." || stem == "..") return false;
+  if (!IsPlainFileName(built)) return SaveNameFault::kCharacters;
+  if (IsBlankName(stem)) return SaveNameFault::kNoName;
+  if (stem == "." || stem == "..") return SaveNameFault::kDots;
   *name = std::move(built);
-  return true;
+  return SaveNameFault::kNone;
+}
+
+bool BuildSaveName(std::string_view typed, std::string_view extension, std::string* name) {
+  return CheckSaveName(typed, extension, name) == SaveNameFault::kNone;
 }
 
 bool IsAutosaveName(std::uint16_t mode, std::string_view name) {
@@ -219,14 +226,18 @@ LRESULT CDSaveDlg::OnCtlColor(HDC dc) { return TransparentControlColour(dc); }
 bool CDSaveDlg::TypedName(HWND window, std::string* name) {
   char typed[kSaveNameSize] = {};
   GetDlgItemText(window, IDC_SAVE_NAME, typed, static_cast<int>(sizeof(typed)));
-  if (BuildSaveName(typed, m_extension, name)) return true;
-  if (std::string_view(typed).find_first_of(kPathCharacters) == std::string_view::npos) {
+  const SaveNameFault fault = CheckSaveName(typed, m_extension, name);
+  if (fault == SaveNameFault::kNone) return true;
+  if (fault == SaveNameFault::kExtension) {
     MessageBeep(0);
     return false;
   }
-  // Those the player may not know a file name cannot hold: they are named,
-  // and the name stays in the field, the caret at its end, to be mended.
-  const std::string text = DialogText("SVNMCHAR");
+  // A name refused for what it holds, or lacks, is told why (a beep alone
+  // leaves the player guessing), and stays in the field, the caret at its
+  // end, to be mended.
+  const std::string text = DialogText(fault == SaveNameFault::kCharacters ? "SVNMCHAR"
+                                      : fault == SaveNameFault::kNoName   ? "SVNMNONE"
+                                                                          : "SVNMDOTS");
   COkDlg box(m_display, window, m_instance, text.c_str(), static_cast<std::uint32_t>(LocalGuildIndex()));
   RedrawWhole(window);
   const HWND field = GetDlgItem(window, IDC_SAVE_NAME);

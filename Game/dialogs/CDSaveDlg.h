@@ -37,10 +37,20 @@ const char* SaveExtension(std::uint16_t mode);
 // "asavebak" (case matters; two dropped at most), and without names too long
 // to be handed back with their extension.
 std::vector<std::string> SaveListNames(const std::vector<SaveListEntry>& entries, std::string_view extension);
+// Why a typed name makes no file name of the directory.
+enum class SaveNameFault {
+  kNone,        // taken
+  kCharacters,  // a character no file name holds (a path)
+  kNoName,      // none, or blanks alone
+  kDots,        // "." or ".."
+  kExtension,   // without the extension a pattern asks for
+};
 // The file name for a typed name (its first 99 characters): the name with
 // "." and the extension appended unless it ends with them (case matters),
-// cut so the whole fits the caller's buffer. False for a name that is not a
-// plain file name of the directory (empty, a path, "." or "..").
+// cut so the whole fits the caller's buffer; `name` is left alone unless the
+// typed name is taken.
+SaveNameFault CheckSaveName(std::string_view typed, std::string_view extension, std::string* name);
+// True when CheckSaveName takes the name.
 bool BuildSaveName(std::string_view typed, std::string_view extension, std::string* name);
 // Whether a game saved in `mode` as `name` (with its extension) would be the
 // file each turn's autosave writes, or its backup, and so be overwritten
@@ -71,8 +81,8 @@ class CDSaveDlg : public CButtonTableDlg {
 
  private:
   void FillList(plat::HWND window);
-  // The name typed, built into a file name; false when refused: with a box
-  // when it holds a character no file name can, else with a beep.
+  // The name typed, built into a file name; false when refused, and told in
+  // a box (a name not of a pattern's kind with a beep).
   bool TypedName(plat::HWND window, std::string* name);
   // Tells the player an autosave's name is not theirs to take; true when so.
   bool RefuseAutosaveName(plat::HWND window, const std::string& name);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "Game/app/AppGlobals.h"
@@ -74,7 +75,8 @@ class CDLoadDlg : public CFrontEndScreen {
   CDLoadDlg(CClntApp& app, LoadChoice& choice)
       : CFrontEndScreen(app, "bkgnd5.ima", ButtonsOf(choice), kResultCancel),
         m_choice(choice),
-        m_guild(choice.inGame ? static_cast<int>(LocalChapterId(kNoChapterChosen) >> 3) % 5 : 0) {
+        m_guild(choice.inGame ? static_cast<int>(LocalChapterId(kNoChapterChosen) >> 3) % 5 : 0),
+        m_shownFirst(std::move(choice.fileName)) {
     m_choice.fileName.clear();
     SetResult(kResultCancel);
     if (m_choice.inGame) {
@@ -216,6 +218,13 @@ class CDLoadDlg : public CFrontEndScreen {
     return m_choice.mode == LOAD_EMAIL_TURNS ? name : name + "." + LoadExtension(m_choice.mode);
   }
 
+  // The line of a file, or the first when it is not listed.
+  WPARAM LineOf(const std::string& fileName) const {
+    for (std::size_t i = 0; i < m_names.size(); ++i)
+      if (FileNameOf(m_names[i]) == fileName) return i;
+    return 0;
+  }
+
   void TakeSelected() {
     const int selected = Selected();
     m_choice.fileName = selected < 0 ? std::string() : FileNameOf(m_names[static_cast<std::size_t>(selected)]);
@@ -284,7 +293,7 @@ class CDLoadDlg : public CFrontEndScreen {
       m_lines.push_back(line);
       SendDlgItemMessage(m_window, kList, LB_ADDSTRING, 0, static_cast<LPARAM>(m_lines.size() - 1));
     }
-    if (!m_names.empty()) SendDlgItemMessage(m_window, kList, LB_SETCURSEL, 0, 0);
+    if (!m_names.empty()) SendDlgItemMessage(m_window, kList, LB_SETCURSEL, initial ? LineOf(m_shownFirst) : 0, 0);
     const DWORD none = m_names.empty() ? 1 : 0;
     Button(kLoad).SetDisabled(none);
     Button(kDelete).SetDisabled(m_choice.mode == LOAD_SCENARIOS ? 1 : none);
@@ -296,6 +305,9 @@ class CDLoadDlg : public CFrontEndScreen {
 
   LoadChoice& m_choice;
   int m_guild;
+  // The file highlighted as the screen opens: the one that just failed to
+  // load, when the list comes back after it.
+  std::string m_shownFirst;
   HWND m_window = nullptr;
   std::vector<std::string> m_names;
   std::vector<std::string> m_lines;

@@ -29,7 +29,7 @@ struct LoadChoice {
   std::uint16_t mode = LOAD_SAVED_GAMES;  // in; out: the mode the list ended in
   bool inGame = false;                    // a window over the running game, in its guild's art
   std::string directory;                  // out: the folder of the file
-  std::string fileName;                   // out: "name.ext", empty when none
+  std::string fileName;                   // in: the line highlighted first; out: "name.ext", empty when none
 };
 
 // Runs the screen: 1 with a file chosen, 2 when the player cancelled.

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "Game/app/CClntApp.h"
+#include "Game/app/NameField.h"
 #include "Game/frontend/CFrontEndScreen.h"
 #include "Game/frontend/FrontEndControls.h"
-#include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
 #include "Game/save/EmailTurn.h"
 #include "platform/dialog/dialog.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Game/app/CClntApp.h"
+#include "Game/app/NameField.h"
 #include "Game/frontend/CFrontEndScreen.h"
 #include "Game/frontend/CSingleDlg.h"
 #include "Game/frontend/FrontEndControls.h"
-#include "Game/frontend/NameField.h"
 #include "Game/frontend/ScreenHistory.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/edit.h"

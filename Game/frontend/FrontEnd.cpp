@@ -1,6 +1,7 @@
 #include "Game/frontend/FrontEnd.h"
 
 #include <memory>
+#include <utility>
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/CClntApp.h"
@@ -18,6 +19,14 @@ std::unique_ptr<CInitializingDlg>& OpenProgress() {
   static std::unique_ptr<CInitializingDlg> progress;
   return progress;
 }
+
+// The file last asked for from inside a game, and whether it could not be
+// read: the list that comes back after its load failed highlights it.
+struct AskedLoad {
+  LoadChoice choice;
+  bool unreadable = false;
+};
+AskedLoad g_askedLoad;
 
 }  // namespace
 
@@ -45,14 +54,18 @@ int AnswerLoadRequest(std::uint32_t loadMode) {
     if (sent == kLoadUnreadable) g_app->ShowTextBox("INVALIDF");
     return sent == 1 ? 1 : 2;
   }
-  LoadChoice choice;
-  choice.mode = loadMode == LOAD_SAVED_ONLY ? LOAD_SAVED_ONLY : LOAD_SAVED_GAMES;
+  const bool failed = g_askedLoad.unreadable || g_reloadAfterFailure != 0;
+  LoadChoice choice = failed ? std::move(g_askedLoad.choice) : LoadChoice{};
+  g_askedLoad = {};
+  if (!failed) choice.mode = loadMode == LOAD_SAVED_ONLY ? LOAD_SAVED_ONLY : LOAD_SAVED_GAMES;
   choice.inGame = GameExists();
   if (RunLoadDlg(*g_app, choice) != 1) return 2;
+  g_askedLoad.choice = choice;
   const LoadPlace place = choice.mode == LOAD_SCENARIOS ? LoadPlace::ScenarioDirectory : LoadPlace::SaveDirectory;
   const int sent = RequestLoad(choice.fileName.c_str(), place);
   if (sent == kLoadUnreadable) {
     g_app->ShowTextBox("INVALIDF");
+    g_askedLoad.unreadable = true;
     return 0;
   }
   return sent == 1 ? 1 : 2;

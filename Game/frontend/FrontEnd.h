@@ -13,5 +13,6 @@ void CloseProgressWindow();
 // A game loaded from inside a game: the load screen chooses a file of
 // `loadMode` and a loader in request mode is made for it. 0 asks again (a
 // file that cannot be read, which is said so), 1 keeps the loader for the
-// reply, 2 the player cancelled or there is no application.
+// reply, 2 the player cancelled or there is no application. Asked again after
+// a failed load, the list highlights the file that failed.
 int AnswerLoadRequest(std::uint32_t loadMode);

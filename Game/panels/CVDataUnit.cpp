@@ -5,6 +5,7 @@
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/GameView.h"
+#include "Game/app/NameField.h"
 #include "Game/base/GInstData.h"
 #include "Game/base/TraceError.h"
 #include "Game/model/GLocalChapter.h"
@@ -380,7 +381,7 @@ int CVData::EditShipName() {
   std::string answer = unit->GetName();
   std::string prompt = Text("EDTSHPNM").substr(0, 100);
   const bool ok = m_host.EnterName(owner, window, instance, prompt, LocalGuild(), &answer);
-  if (!ok || answer.empty()) return 1;
+  if (!ok || IsBlankName(answer)) return 1;
   // The dialog let the game go on: the unit may be gone since.
   unit = ShownUnit();
   if (!unit) return 1;

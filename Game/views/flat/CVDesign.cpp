@@ -6,6 +6,7 @@
 
 #include "Game/app/AppMessages.h"
 #include "Game/app/CMessageBoxes.h"
+#include "Game/app/NameField.h"
 #include "Game/base/ClientShell.h"
 #include "Game/base/GBlockStream.h"
 #include "Game/base/GInstData.h"
@@ -914,7 +915,7 @@ bool CDesignView::AskDesignName(std::span<char, kNameBufferSize> name) {
                          Text("ENTSHPNM"), LocalGuild(), name.data(), &ok, kTemplateNameLimit);
     }
     if (!ok) return false;
-    if (name[0]) return true;
+    if (!IsBlankName(name.data())) return true;
     COkDlg box(SharedScreen().viewDDraw, SharedScreen().viewWnd, SharedScreen().viewInstance, Text("MUSTENTN").c_str(),
                LocalGuild());
   }

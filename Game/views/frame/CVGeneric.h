@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -116,6 +117,8 @@ struct ScreenState {
   std::uint32_t previousViewType = VIEW_SOLAR;
   std::uint16_t previousViewAsteroid = 0xFFFF;
   std::uint32_t endTurnSentTurn = 0xFFFFFFFF;
+  // When END TURN last ended a turn (program milliseconds), if ever.
+  std::optional<std::uint32_t> endTurnGivenAt;
   std::uint32_t commandMode = kNoCommandMode;
   std::uint32_t commandUnitId = 0xFFFFFFFF;
   std::uint8_t menuObjectKind = 0xFF;

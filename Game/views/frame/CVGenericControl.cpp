@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "Game/app/AppGlobals.h"
 #include "Game/app/AppMessages.h"
@@ -30,6 +31,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/shapes.h"
 #include "platform/user/focus.h"
+#include "platform/user/input.h"
 #include "platform/user/queue.h"
 #include "platform/user/window.h"
 
@@ -308,8 +310,15 @@ LRESULT CVGeneric::OnControlCommand(std::uint32_t id) {
         return 1;
       }
       if (SharedScreen().endTurnSentTurn == GameTurn()) return 1;
+      // Two presses within the double-click time are one player's double
+      // click: a single-player turn is over and shown sooner than that, and
+      // the second press would end the next turn before its results were seen.
+      const std::uint32_t now = timeGetTime();
+      const std::optional<std::uint32_t> given = SharedScreen().endTurnGivenAt;
+      if (given && now - *given <= GetDoubleClickTime()) return 1;
       if (CGChapter* local = g_gameData ? g_gameData->GetLocalChapter() : nullptr) local->SendAutoTransfers();
       SharedScreen().endTurnSentTurn = GameTurn();
+      SharedScreen().endTurnGivenAt = now;
       PostMessage(SharedScreen().viewWnd, WM_APP_EMAIL_END_TURN, LocalChapterId(0), 0);
       ShowEndTurnState();
       return 1;

@@ -147,7 +147,7 @@ TEST_F(App, LeavingTheFrontEndEndsTheProgramAndADamagedSettingsFileIsWrittenWhol
   const std::string text = drive->Read("UserInfo.dat");
   EXPECT_EQ(text.rfind("PlayerName: Ada\nPlayerNicname: Player\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nMusicScale: 1\n"), std::string::npos);
-  EXPECT_NE(text.find("\nZoom: 0\n"), std::string::npos);
+  EXPECT_NE(text.find("\nZoom: 1\n"), std::string::npos);  // a key after garbage on its line is none
   EXPECT_EQ(text.find("garbage"), std::string::npos);
 }
 

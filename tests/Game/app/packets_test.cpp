@@ -194,6 +194,11 @@ TEST_F(Packets, EmailEndOfTurnSendsPacketOneWritesTheTurnFileAndLeaves) {
   const std::string clientFile = std::string(g_instData.GetEmailPath()) + "duel-6-7-21.ecl";
   std::int32_t marker = 6;
   screen.setTurnMarker = [&](std::int32_t m) { marker = m; };
+  // Given in a turn that is over by now: the next is not ended in its place.
+  screen.turnMarker = 5;
+  SendMessage(g_mainWnd, WM_APP_EMAIL_END_TURN, 0x1234, 0);
+  EXPECT_TRUE(sent.empty());
+  screen.turnMarker = 6;
   SendMessage(g_mainWnd, WM_APP_EMAIL_END_TURN, 0x1234, 0);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Le().U16(1).U16(0).U32(1).U32(6).U16(0x1234).U16(0).bytes);

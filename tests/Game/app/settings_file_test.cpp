@@ -129,6 +129,19 @@ TEST(SettingsFile, PartialUnknownAndGarbageInput) {
   EXPECT_EQ(e.options.zoom, 1u);
 }
 
+// A hand-edited line holding a second key: only the line's first is read,
+// and the file is not clean.
+TEST(SettingsFile, OneKeyALineAtItsStart) {
+  Fields a;
+  std::string text = FormatUserInfo(a.View());
+  text.replace(text.find("MyChapter: 255\n"), 15, "");
+  text.replace(text.find("PlayerName: Quenbar_Player\n"), 27, "PlayerName: Bob MyChapter: 5\n");
+  Fields b;
+  EXPECT_FALSE(ParseUserInfo(text, b.View()));
+  EXPECT_STREQ(b.player, "Bob");
+  EXPECT_EQ(b.chapterId, 255);
+}
+
 TEST(SettingsFile, DuplicatedKeyIsDamage) {
   Fields a;
   const std::string text = FormatUserInfo(a.View());

@@ -39,7 +39,10 @@ struct FakeScreen : IAppViewNotices {
   std::function<void()> runOptions;
   std::function<void()> clearNotificationLines;
   std::function<std::unique_ptr<IGameView>(ViewType)> createView;
+  std::int32_t turnMarker = -1;  // the turn END TURN was given in
+  std::int32_t TurnMarker() override { return turnMarker; }
   void SetTurnMarker(std::int32_t turn) override {
+    turnMarker = turn;
     if (setTurnMarker) setTurnMarker(turn);
   }
   void SuspendScreenFlush(int suspend) override {

@@ -475,6 +475,42 @@ TEST_F(DialogRuns, SaveTellsTheCharactersANameCannotHold) {
 }
 }  // namespace
 namespace {
+// No name, blanks alone, "." or ".." are told as the characters are; the
+// dialog stays open with the name, the caret at its end, and a letter typed
+// then makes a name it takes.
+TEST_F(DialogRuns, SaveTellsTheNamesOfNothingItRefuses) {
+  struct Case {
+    std::vector<UINT> keys;
+    const char* box;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {{}, "save_blank_refused.png", "x.clt"},
+      {{VK_SPACE, VK_SPACE, VK_SPACE}, "save_blank_refused.png", "   x.clt"},
+      {{VK_OEM_PERIOD}, "save_dots_refused.png", ".x.clt"},
+      {{VK_OEM_PERIOD, VK_OEM_PERIOD}, "save_dots_refused.png", "..x.clt"},
+  };
+  for (const Case& c : cases) {
+    char directory[kSaveDirectorySize] = {};
+    char name[kSaveNameSize] = {};
+    std::uint32_t success = 0;
+    CaptureAfter(1100, {263, 229, 263 + 275, 229 + 143});
+    backend->PressKey(VK_END, 400);
+    for (UINT key : c.keys) backend->PressKey(key, 20);
+    backend->PressKey(VK_RETURN, 300);
+    Click(263 + 103 + 35, 229 + 108 + 17, 600);  // the box's OK
+    Type("x");
+    backend->PressKey(VK_RETURN, 100);
+    Click(26 + 371 + 100, 96 + 300 + 33, 600);  // Cancel, were the name not taken
+    CDSaveDlg dialog(ddraw.get(), main, program, directory, name, SAVE_GAME, &success, guild);
+    EXPECT_EQ(dialog.m_result, 1) << c.saved;
+    EXPECT_STREQ(name, c.saved);
+    EXPECT_TRUE(Looks(c.box)) << c.saved;
+    while (!backend->ScriptDone()) backend->RunFor(100);  // the Cancel left over
+  }
+}
+}  // namespace
+namespace {
 // The name field has the keys as the dialog opens: a name typed and Return
 // save, no click first.
 TEST_F(DialogRuns, SaveTakesANameTypedAtOnce) {

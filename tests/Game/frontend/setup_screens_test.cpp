@@ -620,6 +620,37 @@ TEST_F(LoadScreen, InAGameAnUnreadableChoiceIsRefusedAndTheScreenComesBack) {
   });
 }
 
+// The list that comes back after a load failed keeps the failed file's line
+// highlighted, in the front end and in a game alike: a delete (answered Yes)
+// takes that file, not the newest.
+TEST_F(LoadScreen, AfterAFailedLoadTheFailedLineStaysHighlighted) {
+  Save("newest.clt", 1);
+  drive->Write("broken.clt", "x");
+  std::filesystem::last_write_time(drive->Host("broken.clt"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(3));
+  Save("old.clt", 9);
+  InFrontEnd([&](CClntApp& app) {
+    LoadChoice choice;
+    choice.fileName = "old.clt";
+    Click(560, 358);
+    EXPECT_EQ(RunLoadDlg(app, choice), 1);
+    EXPECT_EQ(choice.fileName, "old.clt");
+    StartGame(21);
+    constexpr int kLeft = 26, kTop = 96;
+    Click(kLeft + 200, kTop + 130 + 15 + 7);  // the second line, unreadable
+    Click(kLeft + 100, kTop + 330);           // load
+    Key(VK_RETURN);                           // its message
+    EXPECT_EQ(AnswerLoadRequest(LOAD_SAVED_GAMES), 0);
+    Click(kLeft + 440, kTop + 258);  // delete, answered Yes
+    Click(263 + 47 + 35, 229 + 108 + 17);
+    Click(kLeft + 470, kTop + 330);
+    EXPECT_EQ(AnswerLoadRequest(LOAD_SAVED_GAMES), 2);
+    EXPECT_FALSE(std::filesystem::exists(drive->Host("broken.clt")));
+    EXPECT_TRUE(std::filesystem::exists(drive->Host("newest.clt")));
+    DestroyGame();
+  });
+}
+
 // More saved games than the list shows at once: no line reaches under the
 // scroll bar; the long ones end cut, with "...", the short one whole.
 TEST_F(LoadScreen, NoLineReachesUnderTheScrollBar) {

@@ -323,6 +323,9 @@ TEST_F(DataPanel, RenamingTakesANonEmptyAnswerAndRedrawsTheGotoBar) {
   EXPECT_EQ(panel->EditShipName(), 1);
   EXPECT_EQ(asked, "Edit Ship's Name|1|Lancer");
   EXPECT_STREQ(own->GetName(), "Lancer");
+  answer = "   ";  // blanks alone are no name either
+  panel->EditShipName();
+  EXPECT_STREQ(own->GetName(), "Lancer");
   answer = std::string(255, 'W');
   const int before = host.flushes;
   panel->EditShipName();

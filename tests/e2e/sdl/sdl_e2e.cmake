@@ -28,3 +28,7 @@ quen_window_run(LostDisplayOrSignalEndsTheGameAtOnce run_display_lost.sh game 40
 # it opens its window: each try ends at once with 5 or 6 and its reason.
 quen_window_run(ADisplayLostAsTheWindowOpensEndsTheProgram run_display_lost_early.sh frontend 120
   "every early loss ended the program with its code")
+# END TURN double-clicked from outside, as a player's mouse does it, 40, 150
+# and 400 ms apart: each double click ends one turn.
+quen_window_run(ADoubleClickOnEndTurnEndsOneTurn run_double_end_turn.sh game 300
+  "each double click on END TURN ended one turn")

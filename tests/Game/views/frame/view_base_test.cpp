@@ -353,6 +353,12 @@ TEST_F(ViewBase, EndTurnIsSentOnceATurnAndTheButtonShowsWhetherItWas) {
   v.RedrawEndTurnButton();
   v.RedrawEndTurnButton();
   EXPECT_EQ(endTurn->normalShown, 1u);
+  // The second press of a double click, the turn its first ended over by
+  // then, does not end the next; a press after the double-click time does.
+  AdvanceVirtualClock(GetDoubleClickTime());
+  EXPECT_EQ(v.OnControlCommand(111), 1);
+  EXPECT_EQ(Posted(WM_APP_EMAIL_END_TURN), 0);
+  AdvanceVirtualClock(1);
   EXPECT_EQ(v.OnControlCommand(111), 1);
   EXPECT_EQ(Posted(WM_APP_EMAIL_END_TURN), 1);
   // Once the game is over no turn can follow: the press is answered with a

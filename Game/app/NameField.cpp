@@ -1,4 +1,4 @@
-#include "Game/frontend/NameField.h"
+#include "Game/app/NameField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,16 +18,16 @@ namespace {
 // Longer than any of the fields' limits.
 constexpr int kLongestName = 300;
 
-bool NoName(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-}
-
 }  // namespace
+
+bool IsBlankName(std::string_view name) {
+  return std::ranges::all_of(name, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
 
 void KeepFieldName(HWND window, int edit, const std::string& shown) {
   char text[kLongestName + 1] = {};
   GetDlgItemText(window, edit, text, sizeof text);
-  if (!NoName(text) || NoName(shown)) return;
+  if (!IsBlankName(text) || IsBlankName(shown)) return;
   SetDlgItemText(window, edit, shown.c_str());
   SendDlgItemMessage(window, edit, EM_SETSEL, 0, -1);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// The front end's name fields (the player's names, the chapter's, a new
-// session's and an e-mail game's) never hold a name of nothing. Game thread
-// only.
+// No name is one of nothing: the front end's name fields (the player's names,
+// the chapter's, a new session's and an e-mail game's) never hold one, and the
+// game's name prompts and save dialog refuse it. Game thread only.
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/types.h"
 
 class CClntApp;
+
+// True for a name of blanks alone, or none.
+bool IsBlankName(std::string_view name);
 
 // Call on the field's EN_CHANGE; `shown` is the name the field opened with. A
 // field emptied, or left with blanks alone, gets that name back, selected, so
