@@ -54,7 +54,7 @@ int AnswerLoadRequest(std::uint32_t loadMode) {
     if (sent == kLoadUnreadable) g_app->ShowTextBox("INVALIDF");
     return sent == 1 ? 1 : 2;
   }
-  const bool failed = g_askedLoad.unreadable || g_reloadAfterFailure != 0;
+  const bool failed = g_askedLoad.unreadable || g_app->RetryingLoad();
   LoadChoice choice = failed ? std::move(g_askedLoad.choice) : LoadChoice{};
   g_askedLoad = {};
   if (!failed) choice.mode = loadMode == LOAD_SAVED_ONLY ? LOAD_SAVED_ONLY : LOAD_SAVED_GAMES;
