@@ -8,6 +8,7 @@
 // DC on the window's client area clipped to the paint rectangle, and EndPaint
 // gives it back. This layer only keeps the update region and PAINTSTRUCT.
 
+#include <span>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -53,6 +54,17 @@ void ClippedChildren(HWND hwnd, std::vector<RECT>& out);
 // The screen rectangles of the visible top-level windows above the window's
 // own top-level window, which its drawing leaves alone.
 void CoveringWindows(HWND hwnd, std::vector<RECT>& out);
+
+// Something was drawn onto the screen through the display surfaces, which no
+// window clips, over the screen rectangles `drawn`. Windows are drawn in their
+// stacking order: every window above the one that drew is drawn again where
+// the drawing reached it (a box keeps its buttons over its own background
+// drawn again, and stays whole over a game screen drawn again beneath it).
+// The one that drew is the window of the innermost call of a window procedure
+// (the control or menu that sent it, for owner drawing) when it is painting
+// or the drawing lies on it, else `surfaceWindow` (the window the surface
+// draws for). A window painting now is left alone: its drawing goes on.
+void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn);
 
 // Defined by the GDI layer: a DC on the client area of `hwnd`, clipped to
 // `paint` (client coordinates), and its release.

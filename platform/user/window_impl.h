@@ -50,6 +50,12 @@ struct HWND__ {
 
 namespace user_impl {
 
+// A window procedure running: innermost last.
+struct Call {
+  HWND window;
+  UINT message;
+};
+
 struct UserState {
   std::unordered_map<std::string, std::shared_ptr<WindowClass>> classes;  // upper-case name
   HandleTable<HWND__> windows;
@@ -59,6 +65,7 @@ struct UserState {
   HWND focus = nullptr;
   HWND capture = nullptr;
   HWND locked = nullptr;  // LockWindowUpdate
+  std::vector<Call> calls;
   bool appActive = true;
 };
 UserState& State();
