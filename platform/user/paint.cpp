@@ -69,12 +69,17 @@ bool Inside(const RECT& inner, const RECT& outer) {
 
 HWND Drawer(HWND surfaceWindow, const RECT& drawn) {
   const auto& calls = State().calls;
-  if (!calls.empty()) {
-    std::size_t at = calls.size() - 1;
-    if (calls[at].message == WM_DRAWITEM && at > 0) --at;
-    HWND w = Live(calls[at].window);
-    if (w && (calls[at].message == WM_PAINT || Inside(drawn, ScreenRectOf(w)))) return w;
+  if (calls.empty()) return Live(surfaceWindow);
+  std::size_t at = calls.size() - 1;
+  const Call& inner = calls[at];
+  // Owner drawing draws the item's window, whose call sent it (a subclassed
+  // owner's procedures are calls one inside the other).
+  if (inner.message == WM_DRAWITEM) {
+    while (at > 0 && calls[at].window == inner.window) --at;
+    if (calls[at].window != inner.window) return Live(calls[at].window);
   }
+  HWND w = Live(inner.window);
+  if (w && (inner.message == WM_PAINT || Inside(drawn, ScreenRectOf(w)))) return w;
   return Live(surfaceWindow);
 }
 
@@ -229,6 +234,14 @@ BOOL UpdateWindow(HWND hwnd) {
   for (HWND c : children)
     if (Live(c)) UpdateWindow(c);
   return TRUE;
+}
+
+DrawingFor::DrawingFor(HWND window) : window_(Live(window)) {
+  if (window_) State().calls.push_back(Call{window_, WM_PAINT});
+}
+
+DrawingFor::~DrawingFor() {
+  if (window_) State().calls.pop_back();
 }
 
 BOOL LockWindowUpdate(HWND hwnd) {

@@ -66,6 +66,20 @@ void CoveringWindows(HWND hwnd, std::vector<RECT>& out);
 // draws for). A window painting now is left alone: its drawing goes on.
 void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn);
 
+// While it lives, what is drawn is drawn for `window`, as when it paints: the
+// owner drawing of a menu's items, which the menu's loop asks for outside
+// the procedure of the menu's window.
+class DrawingFor {
+ public:
+  explicit DrawingFor(HWND window);
+  ~DrawingFor();
+  DrawingFor(const DrawingFor&) = delete;
+  DrawingFor& operator=(const DrawingFor&) = delete;
+
+ private:
+  HWND window_;
+};
+
 // Defined by the GDI layer: a DC on the client area of `hwnd`, clipped to
 // `paint` (client coordinates), and its release.
 HDC GetPaintDC(HWND hwnd, const RECT& paint);

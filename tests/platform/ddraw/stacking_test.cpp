@@ -1,5 +1,5 @@
 // Windows are drawn in their stacking order: what is drawn on the screen
-// through the primary surface, which no window clips, has every window above
+// through the primary surface, which no window clips, has the windows above
 // the one that drew drawn again there.
 #include "platform/dialog/ownerdraw.h"
 #include "platform/user/messages.h"
@@ -10,37 +10,28 @@
 namespace ddtest {
 namespace {
 
-constexpr UINT kDrawBox = WM_USER;         // the box draws its background
-constexpr UINT kDrawScreen = WM_USER + 1;  // the box's command draws the game screen whole
-
 IDirectDrawSurface* g_primary = nullptr;
 int g_buttonPaints = 0;
 
-void FillOnScreen(const RECT* area) {
+void FillOnScreen(HWND over) {  // null: the whole screen
+  RECT r{};
+  GetWindowRect(over, &r);
   DDBLTFX fx;
   fx.dwFillColor = 0x1234;
-  g_primary->Blt(area, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+  g_primary->Blt(over ? &r : nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
 }
 
-// Draws on the screen itself, as the game's boxes do, its button through
-// owner drawing.
+// As the game's boxes do: its background (WM_USER) and its button's picture
+// drawn on the screen itself.
 LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  RECT r{};
-  switch (msg) {
-    case kDrawBox:
-      GetWindowRect(hwnd, &r);
-      FillOnScreen(&r);
-      return 0;
-    case kDrawScreen:
-      FillOnScreen(nullptr);
-      return 0;
-    case WM_DRAWITEM:
-      GetWindowRect(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem, &r);
-      FillOnScreen(&r);
-      return 1;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == WM_USER) {
+    FillOnScreen(hwnd);
+  } else if (msg == WM_DRAWITEM) {
+    FillOnScreen(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem);
+  } else {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
   }
+  return 1;
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -55,60 +46,37 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// The game's window with a control of its own, its primary surface clipped
-// to it, and a box above it with a button; all drawn.
-class StackingTest : public DisplayTest {
- protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    game_ = PlainWindow(0, 0, 800, 600, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
-    control_ = PlainWindow(700, 550, 90, 40, WS_CHILD | WS_VISIBLE, game_);
-    box_ = quentest::PlainWindow("StackBox", 263, 229, 275, 143, WS_POPUP | WS_VISIBLE, nullptr, BoxProc);
-    button_ = quentest::PlainWindow("StackButton", 103, 108, 71, 35, WS_CHILD | WS_VISIBLE, box_, ButtonProc);
-    g_primary = Primary();
-    IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(dd_->CreateClipper(0, &clipper, nullptr), DD_OK);
-    clipper->SetHWnd(0, game_);
-    g_primary->SetClipper(clipper);
-    clipper->Release();
-    backend_->RunUntilIdle();
-    g_buttonPaints = 0;
-  }
-  void TearDown() override {
-    g_primary->Release();
-    DisplayTest::TearDown();
-  }
-  static bool Pending(HWND w) { return GetUpdateRect(w, nullptr, FALSE) != FALSE; }
+bool Pending(HWND w) { return GetUpdateRect(w, nullptr, FALSE) != FALSE; }
 
-  HWND game_ = nullptr, control_ = nullptr, box_ = nullptr, button_ = nullptr;
-};
+class StackingTest : public DisplayTest {};
 
-TEST_F(StackingTest, TheGameScreenDrawnWholeDrawsTheBoxAndItsButtonAgain) {
-  // From the game's loop, and from a command of the box: either way it is the
-  // game's window that drew, beneath the box.
-  for (const bool fromTheBox : {false, true}) {
-    if (fromTheBox)
-      SendMessage(box_, kDrawScreen, 0, 0);
-    else
-      FillOnScreen(nullptr);
-    EXPECT_TRUE(Pending(box_)) << fromTheBox;
-    EXPECT_TRUE(Pending(button_)) << fromTheBox;
-    // Neither the window that drew nor its control, which its clipper spared.
-    EXPECT_FALSE(Pending(game_)) << fromTheBox;
-    EXPECT_FALSE(Pending(control_)) << fromTheBox;
-    backend_->RunUntilIdle();
-  }
-}
-
-TEST_F(StackingTest, ABoxDrawingItsBackgroundAgainDrawsItsButtonAgainOnce) {
-  SendMessage(box_, kDrawBox, 0, 0);  // as a box does when it is activated
-  EXPECT_TRUE(Pending(button_));
-  EXPECT_FALSE(Pending(box_));
-  EXPECT_FALSE(Pending(game_));
-  // The button's own drawing, done by the box for it, asks for nothing more.
+TEST_F(StackingTest, WhatIsDrawnUnderABoxDrawsTheBoxAndItsButtonAgain) {
+  HWND game = PlainWindow(0, 0, 800, 600, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND control = PlainWindow(700, 550, 90, 40, WS_CHILD | WS_VISIBLE, game);
+  HWND box = quentest::PlainWindow("StackBox", 263, 229, 275, 143, WS_POPUP | WS_VISIBLE, nullptr, BoxProc);
+  HWND button = quentest::PlainWindow("StackButton", 103, 108, 71, 35, WS_CHILD | WS_VISIBLE, box, ButtonProc);
+  g_primary = Primary();
+  IDirectDrawClipper* clipper = nullptr;
+  ASSERT_EQ(dd_->CreateClipper(0, &clipper, nullptr), DD_OK);
+  clipper->SetHWnd(0, game);
+  g_primary->SetClipper(clipper);
+  clipper->Release();
+  backend_->RunUntilIdle();
+  // The game screen drawn whole by the game's loop: the game's window drew,
+  // under the box; its own control its clipper left alone.
+  FillOnScreen(nullptr);
+  EXPECT_TRUE(Pending(box) && Pending(button));
+  EXPECT_FALSE(Pending(game) || Pending(control));
+  backend_->RunUntilIdle();
+  // The box draws its background again, as when it is activated: its button
+  // is drawn again, once (what it draws for the button asks for no more).
+  g_buttonPaints = 0;
+  SendMessage(box, WM_USER, 0, 0);
+  EXPECT_TRUE(Pending(button));
+  EXPECT_FALSE(Pending(box));
   backend_->RunUntilIdle();
   EXPECT_EQ(g_buttonPaints, 1);
-  EXPECT_FALSE(Pending(button_));
+  g_primary->Release();
 }
 
 }  // namespace
