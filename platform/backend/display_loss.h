@@ -1,10 +1,11 @@
 #pragma once
 // What the program does when the connection to its X display breaks (the X
 // server ended, the desktop session closed) or its window is destroyed by
-// another program. Xlib's own answer is exit(),
-// which runs the static objects' teardown under the program's running threads
-// and then waits on the dead connection; instead the program ends at once
-// (platform/core/sudden_end.h), naming the display on standard error.
+// another program. Xlib's own answer is exit(), which runs the static
+// objects' teardown under the program's running threads and then waits on the
+// dead connection (or exit(1) with its report of the failed request); instead
+// the program ends at once (platform/core/sudden_end.h), naming the display
+// on standard error.
 
 struct SDL_Window;
 
@@ -27,8 +28,8 @@ void EndOnDisplayLoss(int exitCode);
 // (another program destroyed it) ends the program as a lost display does.
 // Called on the program's thread; nothing unless the window is on X.
 void WatchConnectionOf(SDL_Window* window);
-// No connection nor window is watched any more: called before the display closes, as
-// its descriptor may then be another file's.
+// No connection nor window is watched any more: called before the display
+// closes, as its descriptor may then be another file's.
 void UnwatchConnection();
 
 }  // namespace plat

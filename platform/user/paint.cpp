@@ -236,12 +236,17 @@ BOOL UpdateWindow(HWND hwnd) {
   return TRUE;
 }
 
+// Held as a call is, so that the window outlives it.
 DrawingFor::DrawingFor(HWND window) : window_(Live(window)) {
-  if (window_) State().calls.push_back(Call{window_, WM_PAINT});
+  if (!window_) return;
+  ++window_->callDepth;
+  State().calls.push_back(Call{window_, WM_PAINT});
 }
 
 DrawingFor::~DrawingFor() {
-  if (window_) State().calls.pop_back();
+  if (!window_) return;
+  State().calls.pop_back();
+  if (--window_->callDepth == 0 && window_->destroyed) CollectDestroyed();
 }
 
 BOOL LockWindowUpdate(HWND hwnd) {

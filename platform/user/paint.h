@@ -3,6 +3,9 @@
 // rectangle (the bounding box of what was invalidated), in client coordinates.
 // Called from the program's thread only.
 //
+// What is drawn on the screen past the windows' own DCs (the display
+// surfaces) has the windows above it drawn again: RedrawWindowsAbove.
+//
 // Device contexts come from the GDI layer (platform/gdi/), which defines
 // GetPaintDC and ReleasePaintDC in a file of their own: BeginPaint asks it for a
 // DC on the window's client area clipped to the paint rectangle, and EndPaint
@@ -61,9 +64,10 @@ void CoveringWindows(HWND hwnd, std::vector<RECT>& out);
 // the drawing reached it (a box keeps its buttons over its own background
 // drawn again, and stays whole over a game screen drawn again beneath it).
 // The one that drew is the window of the innermost call of a window procedure
-// (the control or menu that sent it, for owner drawing) when it is painting
-// or the drawing lies on it, else `surfaceWindow` (the window the surface
-// draws for). A window painting now is left alone: its drawing goes on.
+// when it is painting or the drawing lies on it (for owner drawing, the
+// window whose call sent WM_DRAWITEM, or the one of a DrawingFor), else
+// `surfaceWindow` (the window the surface draws for). A window painting now
+// is left alone: its drawing goes on.
 void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn);
 
 // While it lives, what is drawn is drawn for `window`, as when it paints: the

@@ -64,8 +64,8 @@ struct UserState {
   HWND lastActive = nullptr;  // while the program is in the background
   HWND focus = nullptr;
   HWND capture = nullptr;
-  HWND locked = nullptr;  // LockWindowUpdate
-  std::vector<Call> calls;
+  HWND locked = nullptr;    // LockWindowUpdate
+  std::vector<Call> calls;  // the procedures running, and what DrawingFor draws for
   bool appActive = true;
 };
 UserState& State();
