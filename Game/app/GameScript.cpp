@@ -132,6 +132,12 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
         return false;
       }
     step.text = w[1];
+  } else if (verb == "deactivate" || verb == "activate") {
+    step.kind = verb == "activate" ? Kind::Activate : Kind::Deactivate;
+    if (w.size() != 1) {
+      why = verb + " takes nothing";
+      return false;
+    }
   } else if (verb == "sleep") {
     step.kind = Kind::Sleep;
     step.realTime = w.size() == 3 && w[2] == "real";

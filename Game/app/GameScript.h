@@ -18,6 +18,9 @@
 //                               UP, DOWN, LEFT, RIGHT, HOME, END, F1 .. F12
 //   text "WORDS"                the characters typed one by one (letters,
 //                               digits, blanks)
+//   deactivate                  the program loses the keyboard to another
+//                               program (Alt+Tab, a click elsewhere)
+//   activate                    and gets it back
 //   sleep MS [real]             lets MS milliseconds pass
 //   wait dialog NAME [MS]       until a dialog of template NAME is open and
 //                               shown (done with its initialisation, which
@@ -71,6 +74,8 @@ struct ScriptStep {
     Release,
     Key,
     Text,
+    Deactivate,
+    Activate,
     Sleep,
     WaitDialog,
     WaitClosed,

@@ -156,7 +156,8 @@ void ScriptedBackend::Advance() {
     if (step.kind == ScriptStep::Kind::Click || step.kind == ScriptStep::Kind::Move ||
         step.kind == ScriptStep::Kind::Drag || step.kind == ScriptStep::Kind::DoubleClick ||
         step.kind == ScriptStep::Kind::Hold || step.kind == ScriptStep::Kind::Release ||
-        step.kind == ScriptStep::Kind::Key || step.kind == ScriptStep::Kind::Text)
+        step.kind == ScriptStep::Kind::Key || step.kind == ScriptStep::Kind::Text ||
+        step.kind == ScriptStep::Kind::Deactivate || step.kind == ScriptStep::Kind::Activate)
       break;
   }
   if (stepIndex_ == steps_.size() && !ended_) {
@@ -233,6 +234,10 @@ bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {
         PressKey(c == ' ' ? VK_SPACE : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
         if (upper) KeyUp(VK_SHIFT);
       }
+      return true;
+    case Kind::Deactivate:
+    case Kind::Activate:
+      SetAppActive(step.kind == Kind::Activate);
       return true;
     case Kind::Sleep:
       return (step.realTime ? WallClockMs() - stepStartWall_ : waited) >= step.number;

@@ -1,9 +1,11 @@
 #pragma once
 // What the program does when the connection to its X display breaks (the X
-// server ended, the desktop session closed). Xlib's own answer is exit(),
-// which runs the static objects' teardown under the program's running threads
-// and then waits on the dead connection; instead the program ends at once
-// (platform/core/sudden_end.h), naming the display on standard error.
+// server ended, the desktop session closed) or its window is destroyed by
+// another program. Xlib's own answer is exit(), which runs the static
+// objects' teardown under the program's running threads and then waits on the
+// dead connection (or exit(1) with its report of the failed request); instead
+// the program ends at once (platform/core/sudden_end.h), naming the display
+// on standard error.
 
 struct SDL_Window;
 
@@ -22,10 +24,12 @@ void EndOnDisplayLoss(int exitCode);
 // never gave: a segmentation fault. Once EndOnDisplayLoss has been called, a
 // fault on any thread while this connection is broken ends the program as a
 // broken connection does; any other fault goes on to the handler there was
-// before. Called on the program's thread; nothing unless the window is on X.
+// before. The window itself is watched too: a request that finds it gone
+// (another program destroyed it) ends the program as a lost display does.
+// Called on the program's thread; nothing unless the window is on X.
 void WatchConnectionOf(SDL_Window* window);
-// No connection is watched any more: called before the display closes, as
-// its descriptor may then be another file's.
+// No connection nor window is watched any more: called before the display
+// closes, as its descriptor may then be another file's.
 void UnwatchConnection();
 
 }  // namespace plat

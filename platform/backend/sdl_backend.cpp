@@ -78,6 +78,9 @@ class SdlBackend final : public Backend {
     WatchConnectionOf(window_.get());
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) return false;
+    // A renderer that draws with GL makes the host window anew: the one
+    // watched is the one shown.
+    WatchConnectionOf(window_.get());
     // The game's own cursor is drawn instead of the host's.
     SDL_ShowCursor(SDL_DISABLE);
     ApplyWindowMode();

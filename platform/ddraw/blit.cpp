@@ -109,6 +109,13 @@ void IDirectDrawSurface::ClipList() {
   }
 }
 
+void IDirectDrawSurface::RedrawAbove(std::span<const RECT> drawn) {
+  if (!primary_) return;
+  HWND window = owner_->window_;
+  if (clipper_) clipper_->GetHWnd(&window);
+  RedrawWindowsAbove(window, drawn);
+}
+
 void IDirectDrawSurface::Fill(const RECT& r, DWORD value) {
   if (Empty(r)) return;
   const std::size_t bytes = format_.dwRGBBitCount / 8;
@@ -207,6 +214,7 @@ HRESULT IDirectDrawSurface::Blt(const RECT* dstRect, IDirectDrawSurface* src, co
   if (flags & DDBLT_COLORFILL) {
     if (const HRESULT a = Access(); a != DD_OK) return a;
     for (const RECT& clip : clips) Fill(clip, fx->dwFillColor);
+    RedrawAbove(clips);
     return DD_OK;
   }
   if (!src) return DDERR_INVALIDPARAMS;
@@ -224,7 +232,9 @@ HRESULT IDirectDrawSurface::Blt(const RECT* dstRect, IDirectDrawSurface* src, co
   if (src != this) {
     if (const HRESULT a = src->Access(); a != DD_OK) return a;
   }
-  return CopyFrom(src, dst, s, clips, key);
+  const HRESULT copied = CopyFrom(src, dst, s, clips, key);
+  RedrawAbove(clips);
+  return copied;
 }
 
 HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* src, const RECT* srcRect, DWORD trans) {
@@ -248,7 +258,9 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* src, c
   if (src != this) {
     if (const HRESULT a = src->Access(); a != DD_OK) return a;
   }
-  return CopyFrom(src, dst, s, std::span<const RECT>(&dst, 1), key);
+  const HRESULT copied = CopyFrom(src, dst, s, std::span<const RECT>(&dst, 1), key);
+  RedrawAbove(std::span<const RECT>(&dst, 1));
+  return copied;
 }
 
 }  // namespace plat

@@ -225,6 +225,9 @@ class IDirectDrawSurface : public DDObject {
   // from one blit to the next, so a warm frame's blits make no heap call.
   void ClipList();
   void Blank();
+  // After the primary is drawn on: the windows above the one that drew go
+  // over it again (RedrawWindowsAbove).
+  void RedrawAbove(std::span<const RECT> drawn);
 
   IDirectDraw* owner_;
   DWORD width_, height_;
@@ -274,6 +277,7 @@ class IDirectDraw : public DDObject {
   IDirectDraw() = default;
   ~IDirectDraw() override;
   bool exclusive_ = false;
+  HWND window_ = nullptr;  // of the cooperative level: what a primary without clipper draws for
 };
 
 // The display object of the one display driver (driver null); any other GUID

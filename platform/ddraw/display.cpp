@@ -223,6 +223,7 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND hwnd, DWORD flags) {
     if (!(flags & DDSCL_NORMAL)) return DDERR_INVALIDPARAMS;
     if (d.exclusiveOwner == this) d.exclusiveOwner = nullptr;
   }
+  window_ = hwnd;
   if (exclusive != exclusive_) {
     exclusive_ = exclusive;
     if (Backend* b = CurrentBackend()) b->SetExclusive(exclusive);

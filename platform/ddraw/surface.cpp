@@ -154,6 +154,8 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
   if (const HRESULT b = backBuffer_->Access(); b != DD_OK) return b;
   // The pictures change places: what was drawn behind is now on the screen.
   std::swap(GetScreen().pixels, backBuffer_->own_);
+  const RECT screen{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
+  RedrawAbove(std::span<const RECT>(&screen, 1));
   return DD_OK;
 }
 

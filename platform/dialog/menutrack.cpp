@@ -100,6 +100,7 @@ void DrawItem(HWND owner, HMENU menu, std::size_t index, HDC dc, UINT action) {
     dis.hDC = dc;
     dis.rcItem = item.rect;
     dis.itemData = item.data;
+    const DrawingFor drawing(menu->window);
     SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     return;
   }

@@ -1,5 +1,7 @@
 #include "platform/user/paint.h"
 
+#include <algorithm>
+
 #include "platform/user/messages.h"
 #include "platform/user/queue.h"
 #include "platform/user/window.h"
@@ -55,6 +57,45 @@ void InvalidateAll(HWND w) {
   for (HWND c : w->children) InvalidateAll(c);
 }
 
+bool Painting(HWND w) {
+  const auto& calls = State().calls;
+  return std::any_of(calls.begin(), calls.end(), [w](const Call& c) { return c.window == w && c.message == WM_PAINT; });
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+HWND Drawer(HWND surfaceWindow, const RECT& drawn) {
+  const auto& calls = State().calls;
+  if (calls.empty()) return Live(surfaceWindow);
+  std::size_t at = calls.size() - 1;
+  const Call& inner = calls[at];
+  // Owner drawing draws the item's window, whose call sent it (a subclassed
+  // owner's procedures are calls one inside the other).
+  if (inner.message == WM_DRAWITEM) {
+    while (at > 0 && calls[at].window == inner.window) --at;
+    if (calls[at].window != inner.window) return Live(calls[at].window);
+  }
+  HWND w = Live(inner.window);
+  if (w && (inner.message == WM_PAINT || Inside(drawn, ScreenRectOf(w)))) return w;
+  return Live(surfaceWindow);
+}
+
+// The window and its shown descendants where they lie in `drawn`, but for
+// those painting now.
+void InvalidateTreeIn(HWND w, std::span<const RECT> drawn) {
+  if (!(w->style & WS_VISIBLE) || w->minimized) return;
+  const RECT bounds = ScreenRectOf(w);
+  if (std::none_of(drawn.begin(), drawn.end(), [&](const RECT& r) { return !RectEmpty(Intersect(r, bounds)); })) return;
+  if (!Painting(w)) {
+    const POINT o = ClientOrigin(w);
+    for (const RECT& r : drawn) AddUpdate(w, Intersect(Offset(r, -o.x, -o.y), ClientRectOf(w)), true);
+  }
+  for (HWND c : w->children) InvalidateTreeIn(c, drawn);
+}
+
 }  // namespace
 
 HWND NextPaintWindow(HWND filter) {
@@ -91,6 +132,24 @@ void CoveringWindows(HWND hwnd, std::vector<RECT>& out) {
   for (HWND t : State().topLevel) {
     if (t == top) break;
     if ((t->style & WS_VISIBLE) && !t->minimized) out.push_back(ScreenRectOf(t));
+  }
+}
+
+void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn) {
+  RECT bounds{};
+  for (const RECT& r : drawn) bounds = Union(bounds, r);
+  if (RectEmpty(bounds)) return;
+  HWND drawer = Drawer(surfaceWindow, bounds);
+  if (!drawer) return;
+  // Its children are above it; so is whatever comes before it or before any
+  // of its ancestors among their siblings.
+  for (HWND c : drawer->children) InvalidateTreeIn(c, drawn);
+  for (HWND w = drawer; w; w = w->parent) {
+    const std::vector<HWND>& siblings = w->parent ? w->parent->children : State().topLevel;
+    for (HWND s : siblings) {
+      if (s == w) break;
+      InvalidateTreeIn(s, drawn);
+    }
   }
 }
 
@@ -175,6 +234,19 @@ BOOL UpdateWindow(HWND hwnd) {
   for (HWND c : children)
     if (Live(c)) UpdateWindow(c);
   return TRUE;
+}
+
+// Held as a call is, so that the window outlives it.
+DrawingFor::DrawingFor(HWND window) : window_(Live(window)) {
+  if (!window_) return;
+  ++window_->callDepth;
+  State().calls.push_back(Call{window_, WM_PAINT});
+}
+
+DrawingFor::~DrawingFor() {
+  if (!window_) return;
+  State().calls.pop_back();
+  if (--window_->callDepth == 0 && window_->destroyed) CollectDestroyed();
 }
 
 BOOL LockWindowUpdate(HWND hwnd) {

@@ -3,11 +3,15 @@
 // rectangle (the bounding box of what was invalidated), in client coordinates.
 // Called from the program's thread only.
 //
+// What is drawn on the screen past the windows' own DCs (the display
+// surfaces) has the windows above it drawn again: RedrawWindowsAbove.
+//
 // Device contexts come from the GDI layer (platform/gdi/), which defines
 // GetPaintDC and ReleasePaintDC in a file of their own: BeginPaint asks it for a
 // DC on the window's client area clipped to the paint rectangle, and EndPaint
 // gives it back. This layer only keeps the update region and PAINTSTRUCT.
 
+#include <span>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -53,6 +57,32 @@ void ClippedChildren(HWND hwnd, std::vector<RECT>& out);
 // The screen rectangles of the visible top-level windows above the window's
 // own top-level window, which its drawing leaves alone.
 void CoveringWindows(HWND hwnd, std::vector<RECT>& out);
+
+// Something was drawn onto the screen through the display surfaces, which no
+// window clips, over the screen rectangles `drawn`. Windows are drawn in their
+// stacking order: every window above the one that drew is drawn again where
+// the drawing reached it (a box keeps its buttons over its own background
+// drawn again, and stays whole over a game screen drawn again beneath it).
+// The one that drew is the window of the innermost call of a window procedure
+// when it is painting or the drawing lies on it (for owner drawing, the
+// window whose call sent WM_DRAWITEM, or the one of a DrawingFor), else
+// `surfaceWindow` (the window the surface draws for). A window painting now
+// is left alone: its drawing goes on.
+void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn);
+
+// While it lives, what is drawn is drawn for `window`, as when it paints: the
+// owner drawing of a menu's items, which the menu's loop asks for outside
+// the procedure of the menu's window.
+class DrawingFor {
+ public:
+  explicit DrawingFor(HWND window);
+  ~DrawingFor();
+  DrawingFor(const DrawingFor&) = delete;
+  DrawingFor& operator=(const DrawingFor&) = delete;
+
+ private:
+  HWND window_;
+};
 
 // Defined by the GDI layer: a DC on the client area of `hwnd`, clipped to
 // `paint` (client coordinates), and its release.

@@ -764,7 +764,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   auto& s = State();
   if (!proc || !s.windows.Contains(hwnd)) return 0;
   ++hwnd->callDepth;
+  s.calls.push_back(Call{hwnd, msg});
   LRESULT r = proc(hwnd, msg, wParam, lParam);
+  s.calls.pop_back();
   if (--hwnd->callDepth == 0 && hwnd->destroyed) CollectDestroyed();
   return r;
 }

@@ -50,6 +50,12 @@ struct HWND__ {
 
 namespace user_impl {
 
+// A window procedure running: innermost last.
+struct Call {
+  HWND window;
+  UINT message;
+};
+
 struct UserState {
   std::unordered_map<std::string, std::shared_ptr<WindowClass>> classes;  // upper-case name
   HandleTable<HWND__> windows;
@@ -58,7 +64,8 @@ struct UserState {
   HWND lastActive = nullptr;  // while the program is in the background
   HWND focus = nullptr;
   HWND capture = nullptr;
-  HWND locked = nullptr;  // LockWindowUpdate
+  HWND locked = nullptr;    // LockWindowUpdate
+  std::vector<Call> calls;  // the procedures running, and what DrawingFor draws for
   bool appActive = true;
 };
 UserState& State();

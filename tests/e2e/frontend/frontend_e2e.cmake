@@ -30,6 +30,9 @@ quen_frontend_run(ScreensAndWaysBack screens.txt
 quen_frontend_run(CreatesAnEmailGame email.txt fe_email.png,fe_email_created.png)
 quen_frontend_run(SerialLinkChoices serial.txt fe_serial.png,fe_serial_refused.png)
 quen_frontend_run(RefusedServicesAndEscape refused.txt fe_modem.png,fe_ipx_refused.png)
+# A box keeps its buttons when the program comes back to the front: it shows
+# as it first did.
+quen_frontend_run(BoxDrawnWholeWhenTheGameComesBack box_reactivated.txt fe_ipx_refused.png)
 quen_frontend_run(TutorialNotInstalled tutorial.txt fe_tutorial_missing.png)
 quen_frontend_run(FirstStartPlaysTheIntro first_start.txt fe_first_start_intro.png "" first_start.userinfo NONE)
 quen_frontend_run(SetUpScreensIntoAStartedGame setup_walk.txt

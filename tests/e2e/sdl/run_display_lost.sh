@@ -1,7 +1,9 @@
 #!/bin/sh
-# A game in a window whose X server ends under it, and one told SIGTERM at the
-# title: each must end within 10 s, say why on standard error and exit with
-# its code (6, 143), with no sanitizer report and its game server ended too.
+# A game in a window whose X server ends under it, one whose window another
+# program destroys under a question (no window manager refuses it), and one
+# told SIGTERM at the title: each must end within 10 s, say why on standard
+# error and exit with its code (6, 6, 143), with no sanitizer report and no
+# report of Xlib's, its game server ended too.
 #   run_display_lost.sh QUENBAR INSTALL_FOLDER USERINFO
 quenbar=$1 install=$2 userinfo=$3
 . "$(cd "$(dirname "$0")" && pwd)/own_display.sh"
@@ -13,6 +15,11 @@ unset SDL_VIDEODRIVER
 printf 'wait dialog IDD_MAIN\nsleep 300\ncapture lost.png\nsleep 600000 real\n' >"$work/title.txt"
 printf 'wait dialog IDD_MAIN\nsleep 300\nclick 140 370\nwait packet 0 120000\nwait closed IDD_INITIALIZING 120000
 wait frames 30\ncapture lost.png\nsleep 600000 real\n' >"$work/play.txt"
+# A new game's restart question.
+printf 'wait dialog IDD_MAIN\nsleep 300\nclick 140 300\nwait dialog IDD_SINGLE\nsleep 300\nclick 170 100
+wait dialog IDD_CONFIG\nsleep 300\nclick 400 555\nwait dialog IDD_GUILDCHAPTER 60000\nsleep 300\nclick 400 496
+wait packet 0 120000\nwait closed IDD_INITIALIZING 120000\nhold ctrl\nkey R\nrelease ctrl\nwait dialog IDD_YESNO_DLG
+capture lost.png\nsleep 600000 real\n' >"$work/question.txt"
 cp "$userinfo" "$install/UserInfo.dat"
 cd "$install" || exit 1
 
@@ -34,18 +41,30 @@ ended() {
   wait $game
   status=$? game=
   cat "$work/log"
-  [ $status -eq "$1" ] && grep -q "$2" "$work/log" && ! grep -q "Sanitizer\|runtime error" "$work/log" ||
+  [ $status -eq "$1" ] && grep -q "$2" "$work/log" && ! grep -q "Sanitizer\|runtime error\|X Error" "$work/log" ||
     { echo "the program ended with $status"; exit 1; }
+}
+
+# The game server SERVER was ended with the game.
+server_ended() {
+  case "${1:-none} $(ps -o stat= -p "${1:-1}")" in
+    none*|*[RSD]*) echo "the game server ${1:-none} was not ended with the game"; exit 1 ;;
+  esac
 }
 
 start play.txt
 server=$(pgrep -P $game)
 kill $xvfb
 ended 6 "the connection to the display :[0-9]* was lost"
-case "${server:-none} $(ps -o stat= -p "${server:-1}")" in
-  none*|*[RSD]*) echo "the game server ${server:-none} was not ended with the game"; exit 1 ;;
-esac
+server_ended "$server"
 echo "the lost display ended the game and its server"
+start question.txt
+server=$(pgrep -P $game)
+xdotool windowclose "$(xdotool search --name '^Quenbar$')"
+ended 6 "the game's window on the display :[0-9]* was destroyed"
+server_ended "$server"
+kill $xvfb
+echo "the destroyed window ended the game and its server"
 start title.txt
 kill -TERM $game
 ended 143 "ended by SIGTERM"

@@ -20,8 +20,9 @@ quen_window_run(ScriptInAWindowShowsAndPlaysAsHeadless run_window_script.sh fron
 # nobody gives it back when it closes: a click in the first window takes it.
 quen_window_run(ClickTakesTheKeyboardBackAfterASecondWindow run_second_window.sh frontend 150
   "the keyboard came back")
-# The X server ended under a game in play, and SIGTERM at the title: the
-# program ends at once with its code and its reason, its game server with it.
+# The X server ended under a game in play, the game's window destroyed by
+# another program under a question, and SIGTERM at the title: the program
+# ends at once with its code and its reason, its game server with it.
 quen_window_run(LostDisplayOrSignalEndsTheGameAtOnce run_display_lost.sh game 400
   "SIGTERM ended the program at the title")
 # The X server ended at moments spread over the program's first second, as
