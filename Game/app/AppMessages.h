@@ -27,4 +27,5 @@ enum AppMessage : plat::UINT {
   WM_APP_RESTART_REPLY = 0x913,
   // Past the dialogs' own message (0x914).
   WM_APP_SENT_AWAY = 0x915,
+  WM_APP_LEAVE_FOR_LOAD = 0x917,
 };
