@@ -555,8 +555,11 @@ bool SrvGame::OnPlayerName(std::uint32_t from, std::span<const std::uint8_t> pac
   PlayerNamePacket named;
   if (!PlayerNamePacket::Parse(packet, &named)) return Refuse(from, PKT_PLAYER_NAME, "too short");
   const std::uint16_t chapter = named.chapter;
+  CopyNamePacket byCopy;
+  const std::optional<std::uint32_t> copy =
+      CopyNamePacket::Parse(packet, &byCopy) ? std::optional(byCopy.copy) : std::nullopt;
   // A player sent away takes no name: its leave is logged.
-  if (TakeSeatAfterLoad(from, chapter) == SeatAfterLoad::SentAway) return false;
+  if (TakeSeatAfterLoad(from, chapter, copy) == SeatAfterLoad::SentAway) return false;
   if (chapter >= kMaxChapters || m_holder[chapter] != from)
     return Refuse(from, PKT_PLAYER_NAME, "names a chapter it does not hold");
   std::string name = std::move(named.name);

@@ -191,17 +191,21 @@ class SrvGame {
   // that one, and every holder learns who plays both.
   void SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t played);
   // The others' copies load with the loader's game and name their chapter in
-  // their first name after it (13): a player whose copy was saved by another
-  // chapter than the one it holds is seated there, when that one is free and
-  // the game has it. Its client plays that chapter from then on, so a player
-  // whose copy names one it cannot have is sent away (SendAwayAfterLoad).
+  // their first name after it (13), with the save identifier of the copy: a
+  // player whose copy was saved by another chapter than the one it holds is
+  // seated there, when that one is free and the game has it. Its client
+  // plays that chapter from then on, so a player whose copy names one it
+  // cannot have, or whose copy is not of the loaded game (or who does not
+  // say which game it is of), is sent away (SendAwayAfterLoad).
   enum class SeatAfterLoad { NotAwaited, Seated, SentAway };
-  SeatAfterLoad TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter);
+  SeatAfterLoad TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter, std::optional<std::uint32_t> copy);
+  // Why a copy cannot be played after a load.
+  enum class CopyUnplayable { AnotherPlayersChapter, ChapterTheGameLacks, AnotherGame };
   // The player is told it leaves the game (29, its own identifier), and the
   // chapter it held is computer-held from then on, while the others play on.
   // Its client leaves the session in turn; until then it stays a member
   // holding no chapter.
-  void SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, bool inGame);
+  void SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, CopyUnplayable why);
   // A player's load (11) or restart (27) request is put to every other
   // player who has the game; their answers (12, 28) are gathered into the
   // requester's.
@@ -279,8 +283,9 @@ class SrvGame {
   std::vector<std::uint32_t> m_players;
   std::array<std::uint32_t, kMaxChapters> m_holder{};
   // The players whose copies loaded with the last load and have not named
-  // their chapter since (TakeSeatAfterLoad).
+  // their chapter since (TakeSeatAfterLoad), and that load's save identifier.
   std::vector<std::uint32_t> m_seatAfterLoad;
+  std::uint32_t m_loadedGame = 0;
   std::array<std::string, kMaxChapters> m_names40{};
   // The chapters whose players kept a copy of the loaded file when it was
   // written (all of them for a file that does not say): the only ones a

@@ -293,6 +293,7 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   // loaded game whole once its front end is done (AfterLoad).
   const SrvPacket loadData(packet.begin(), packet.begin() + 276);
   m_seatAfterLoad.clear();
+  m_loadedGame = identifier;
   for (std::uint32_t p : m_players) {
     if (p == from || StateDue(p)) continue;
     m_out.Send(p, loadData, true);
@@ -302,30 +303,48 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   return true;
 }
 
-SrvGame::SeatAfterLoad SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter) {
+SrvGame::SeatAfterLoad SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter,
+                                                  std::optional<std::uint32_t> copy) {
   const auto waiting = std::find(m_seatAfterLoad.begin(), m_seatAfterLoad.end(), player);
   if (waiting == m_seatAfterLoad.end()) return SeatAfterLoad::NotAwaited;
   m_seatAfterLoad.erase(waiting);
   const std::int32_t held = HeldChapter(player);
   if (held < 0) return SeatAfterLoad::NotAwaited;
+  const auto seat = static_cast<std::uint16_t>(held);
+  // Another game's copy, on whatever chapter, plays a world the server does
+  // not have: none of its orders would be of this one.
+  if (copy != m_loadedGame) {
+    SendAwayAfterLoad(player, seat, chapter, CopyUnplayable::AnotherGame);
+    return SeatAfterLoad::SentAway;
+  }
   // A chapter no player kept a copy of the loaded file as is one the game
   // lacks for this copy.
   const bool inGame =
       chapter < kMaxChapters && (chapter % kMaxChaptersPerGuild) < m_setup.ChaptersPerGuild() && m_keptCopies[chapter];
   if (inGame && m_holder[chapter] == player) return SeatAfterLoad::Seated;
   if (!inGame || m_holder[chapter] != 0) {
-    SendAwayAfterLoad(player, static_cast<std::uint16_t>(held), chapter, inGame);
+    SendAwayAfterLoad(player, seat, chapter,
+                      inGame ? CopyUnplayable::AnotherPlayersChapter : CopyUnplayable::ChapterTheGameLacks);
     return SeatAfterLoad::SentAway;
   }
-  SeatPlayer(player, static_cast<std::uint16_t>(held), chapter);
+  SeatPlayer(player, seat, chapter);
   return SeatAfterLoad::Seated;
 }
 
-void SrvGame::SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, bool inGame) {
-  m_log.Line(
-      "player %u's copy of the loaded game plays chapter %u, %s: the player leaves the game; chapter %u is "
-      "computer-held from now on",
-      player, copy, inGame ? "another player's" : "one the game lacks or no copy of the file was kept as", held);
+void SrvGame::SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, CopyUnplayable why) {
+  if (why == CopyUnplayable::AnotherGame)
+    m_log.Line(
+        "player %u's copy is not of the loaded game: the player leaves the game; chapter %u is computer-held "
+        "from now on",
+        player, held);
+  else
+    m_log.Line(
+        "player %u's copy of the loaded game plays chapter %u, %s: the player leaves the game; chapter %u is "
+        "computer-held from now on",
+        player, copy,
+        why == CopyUnplayable::AnotherPlayersChapter ? "another player's"
+                                                     : "one the game lacks or no copy of the file was kept as",
+        held);
   const auto removal = RemovePlayerPacket{player}.Build();
   m_out.Send(player, SrvPacket(removal.bytes.begin(), removal.bytes.end()), true);
   m_holder[held] = 0;

@@ -28,4 +28,5 @@ enum AppMessage : plat::UINT {
   // Past the dialogs' own message (0x914).
   WM_APP_SENT_AWAY = 0x915,
   WM_APP_END_TURN_REFUSED = 0x916,
+  WM_APP_LEAVE_FOR_LOAD = 0x917,
 };

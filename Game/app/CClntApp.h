@@ -128,7 +128,9 @@ class CClntApp : public CClntBase {
   // without a current view (nothing written).
   int SaveState(plat::FILE* file);
   // Reads it back, makes the views again and goes to the saved view; 1.
-  int LoadState(plat::FILE* file);
+  // `saveIdentifier`: the file's, which the server is told with the chapter
+  // the game is played as.
+  int LoadState(plat::FILE* file, std::uint32_t saveIdentifier);
   int DeleteReplayFiles();
   int DeleteReviewLogs();
 

@@ -149,7 +149,9 @@ LRESULT CDlgBase::OnTimer(UINT_PTR timer, LPARAM, HWND) {
   const DWORD now = GetTickCount();
   if (now - m_lastKeepAlive <= kKeepAliveIntervalMs) return 0;
   m_lastKeepAlive = now;
-  if (!g_session || g_session->game.emailMode) return 0;
+  // A game left (its player told the others so) has no server waiting on
+  // this player any more.
+  if (!g_session || g_session->game.emailMode || g_session->GameEnded()) return 0;
   std::array<std::uint8_t, 12> packet{};
   ByteWriter w(packet);
   w.WriteAt<std::uint16_t>(0, PKT_KEEPALIVE);

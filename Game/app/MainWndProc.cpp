@@ -193,7 +193,8 @@ void MakeRestartedViews(CClntApp& app) {
 // were there before.
 bool ReplacesTheGame(UINT message) {
   return message == WM_APP_RESTART || message == WM_APP_RESTART_VIEWS || message == WM_APP_LOAD_REPLY ||
-         message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA || message == WM_APP_SENT_AWAY;
+         message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA || message == WM_APP_SENT_AWAY ||
+         message == WM_APP_LEAVE_FOR_LOAD;
 }
 
 LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -406,14 +407,15 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.RequestFullRedraw();
       // A copy the others loaded that this player cannot read: the server
       // plays the loaded game, so the old one would be out of step with it.
-      // The player is told and leaves; one who joined the saved game has
-      // none yet and goes back to the front end.
+      // The player leaves, the others going on without it from now on rather
+      // than once it has read why; one who joined the saved game has none
+      // yet and goes back to the front end.
       if (loaded) {
         app.ForgetGameFile();
       } else if (GameExists()) {
-        app.ShowTextBox("INVALIDF");
         app.TellOthersOfLeaving();
         app.LeaveGame();
+        app.ShowTextBox("INVALIDF");
       } else {
         LoadFailure(app, "INVALIDF");
       }
@@ -427,6 +429,12 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_APP_END_TURN_REFUSED:
       TellEndTurnRefused(app, static_cast<std::uint32_t>(wParam));
+      return 0;
+    case WM_APP_LEAVE_FOR_LOAD:
+      // The player let another load a game it does not have: it goes to the
+      // main menu as it was asked, and its chapter is the computer's.
+      app.TellOthersOfLeaving();
+      app.LeaveGame();
       return 0;
     case WM_APP_RESTART: {
       app.PausePlay();
@@ -671,7 +679,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       if ((message >= WM_APP_SWITCH_VIEW && message <= WM_APP_TURN_RESULTS) ||
           (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY) ||
-          (message >= WM_APP_SENT_AWAY && message <= WM_APP_END_TURN_REFUSED)) {
+          (message >= WM_APP_SENT_AWAY && message <= WM_APP_LEAVE_FOR_LOAD)) {
         if (ReplacesTheGame(message) && app.InsideAnotherCall()) {
           app.KeepForLater(message, wParam, lParam);
           return 0;

@@ -1,7 +1,5 @@
 // The application's part of a saved game.
-#include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "Game/app/AppGlobals.h"
@@ -10,21 +8,14 @@
 #include "Game/app/CClntApp.h"
 #include "Game/app/GameLife.h"
 #include "Game/base/ByteStream.h"
-#include "Game/base/Packets.h"
 #include "Game/model/GGameData.h"
 #include "Game/net/NetSession.h"
+#include "Game/net/SessionPackets.h"
 #include "media/CSndPlay.h"
-#include "platform/core/bytes.h"
 #include "platform/core/random.h"
 #include "platform/user/queue.h"
 
 using namespace plat;
-
-namespace {
-
-constexpr std::size_t kChapterPacketSize = 44;
-
-}  // namespace
 
 int CClntApp::SaveState(plat::FILE* file) {
   if (!g_currentView) return 0;
@@ -34,7 +25,7 @@ int CClntApp::SaveState(plat::FILE* file) {
   return 1;
 }
 
-int CClntApp::LoadState(plat::FILE* file) {
+int CClntApp::LoadState(plat::FILE* file, std::uint32_t saveIdentifier) {
   // The game is played as the chapter it was saved by: the status, a restart
   // and the player's settings file name that one from now on (the front end
   // reads the file again when the game is left).
@@ -46,14 +37,11 @@ int CClntApp::LoadState(plat::FILE* file) {
     if (m_game.role.singlePlayer && !m_game.role.emailGame) WriteUserInfo();
   }
   if (g_sndPlay) g_sndPlay->PlayTrack(static_cast<DWORD>(LocalGuild() + 1));
-  std::array<std::uint8_t, kChapterPacketSize> chapter{};
-  ByteWriter cw(chapter);
-  cw.WriteAt<std::uint16_t>(0, PKT_PLAYER_NAME);
-  cw.WriteAt<std::uint16_t>(8, LocalChapterId(kNoChapterChosen));
-  // The name as text from offset 10, cut to leave its terminator in the packet.
-  std::memcpy(chapter.data() + 10, m_chapter.name, strnlen(m_chapter.name, kChapterPacketSize - 11));
+  // The server seats the player of a copy after another player's load only
+  // when the copy is of the game loaded: the packet names the file's game.
+  auto chapter = CopyNamePacket{{LocalChapterId(kNoChapterChosen), m_chapter.name}, saveIdentifier}.Build();
   if (g_session) {
-    g_session->Send(kAllPlayersSlot, chapter.data(), chapter.size());
+    g_session->Send(kAllPlayersSlot, chapter.bytes.data(), static_cast<std::uint32_t>(chapter.bytes.size()));
     g_session->game.loadInProgress = 1;
   }
   ReleaseViews();

@@ -65,7 +65,7 @@ class IClientShell {
   // The application's own block of a saved game, at the file's place: 1
   // done, 0 failed (the default has none: nothing written or read, 1).
   virtual int SaveAppState(plat::FILE* /*file*/) { return 1; }
-  virtual int LoadAppState(plat::FILE* /*file*/) { return 1; }
+  virtual int LoadAppState(plat::FILE* /*file*/, std::uint32_t /*saveIdentifier*/) { return 1; }
   // Takes down whatever of the screen reads the running game (its views and
   // panels), while that game is still the game of record: a load calls it
   // before reading the application's block of the game that replaces it.

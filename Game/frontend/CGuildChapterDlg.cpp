@@ -203,7 +203,7 @@ std::int16_t ClaimSavedGameChapter(CClntApp& app, const ChapterChoice& choice) {
   if (app.Role().host)
     app.ShowTextBox("INVALIDF");
   else
-    app.ShowTextBox(otherGame == CopyClaimPacket::kOtherGame ? "FECOERR6" : "FECOERR7");
+    app.ShowTextBox(otherGame == CopyClaimPacket::kOtherGame ? "FECOERR8" : "FECOERR7");
   return kScreenBack;
 }
 

@@ -109,7 +109,9 @@ void CProgramShell::SetPendingEscape() {
 
 int CProgramShell::SaveAppState(plat::FILE* file) { return g_app ? g_app->SaveState(file) : 0; }
 
-int CProgramShell::LoadAppState(plat::FILE* file) { return g_app ? g_app->LoadState(file) : 0; }
+int CProgramShell::LoadAppState(plat::FILE* file, std::uint32_t saveIdentifier) {
+  return g_app ? g_app->LoadState(file, saveIdentifier) : 0;
+}
 
 void CProgramShell::ReleaseGameScreen() {
   if (g_app) g_app->ReleaseViews();

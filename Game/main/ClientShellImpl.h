@@ -23,7 +23,7 @@ class CProgramShell : public IClientShell {
   void CloseProgress() override;
   void SetPendingEscape() override;
   int SaveAppState(plat::FILE* file) override;
-  int LoadAppState(plat::FILE* file) override;
+  int LoadAppState(plat::FILE* file, std::uint32_t saveIdentifier) override;
   void ReleaseGameScreen() override;
   bool ChooseSaveName(std::string* name) override;
   int AnswerLoadRequest(std::uint32_t loadMode) override;

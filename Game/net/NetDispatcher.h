@@ -29,6 +29,7 @@ enum NetWindowMessage : std::uint32_t {
   WM_NET_RESTART_REPLY = 0x913,
   WM_NET_SENT_AWAY = 0x915,
   WM_NET_END_TURN_REFUSED = 0x916,
+  WM_NET_LEAVE_FOR_LOAD = 0x917,
 };
 
 // One pass. 1 when a packet was taken (whatever its type, and whether or not

@@ -118,14 +118,22 @@ bool HasSavedGame(const char* name, bool scenario, std::uint32_t saveId) {
   return ok && stored == saveId;
 }
 
+// A player without the game who lets the others load it goes to the main
+// menu, as its question says: it follows no load, which would find no copy
+// of that game to play.
 bool LoadQuestion(const PacketContext& p) {
   char name[257];
   p.Text(8, 256, name);
   int answer = 1;
-  if (p.game != nullptr) answer = Ask(HasSavedGame(name, p.U32(272) != 0, p.U32(264)) ? "LOADGMYN" : "QTLDGMYN");
-  if (answer == 1 && p.session != nullptr) p.session->AgreeLoad(p.U32(264));
+  bool hasGame = true;
+  if (p.game != nullptr) {
+    hasGame = HasSavedGame(name, p.U32(272) != 0, p.U32(264));
+    answer = Ask(hasGame ? "LOADGMYN" : "QTLDGMYN");
+  }
+  if (answer == 1 && hasGame && p.session != nullptr) p.session->AgreeLoad(p.U32(264));
   auto reply = AnswerPacket{false, static_cast<std::uint32_t>(answer), p.U16(268)}.Build();
   SendToAll(p, reply.bytes);
+  if (answer == 1 && !hasGame) Post(p, WM_NET_LEAVE_FOR_LOAD);
   return true;
 }
 

@@ -82,6 +82,17 @@ bool PlayerNamePacket::Parse(std::span<const std::uint8_t> image, PlayerNamePack
   return ParseFields<kPlayerNameSize>(image, out, kPlayerNameFields);
 }
 
+PacketImage<kCopyNameSize> CopyNamePacket::Build() const {
+  auto image = BuildFields<kCopyNameSize>(PKT_PLAYER_NAME, named, kPlayerNameFields);
+  image.Put(kCopyAt, copy);
+  return image;
+}
+
+bool CopyNamePacket::Parse(std::span<const std::uint8_t> image, CopyNamePacket* out) {
+  if (image.size() < kCopyNameSize || !PlayerNamePacket::Parse(image, &out->named)) return false;
+  return plat::ByteReader(image).ReadAt(kCopyAt, out->copy);
+}
+
 PacketImage<kStatusSize> StatusPacket::Build() const {
   return BuildFields<kStatusSize>(PKT_STATUS, *this, kStatusFields);
 }

@@ -8,7 +8,8 @@
 //        identifier at 48, and the answer to it, at 48, 1 when that copy is
 //        not of the session's game (52 bytes)
 //   13   the player's name for its chapter (44 bytes): u16 chapter at 8,
-//        char[34] name at 10
+//        char[34] name at 10; sent as a saved game is loaded, it adds the
+//        save identifier of the file loaded at 44 (48 bytes)
 //   23   the chapters' reports asked for or given (12 bytes): u16 chapters
 //        per guild at 8 (from the host's front end, 100 + that number); the
 //        host of a saved game adds the game's save identifier at 12 (16 bytes)
@@ -42,6 +43,7 @@ constexpr std::size_t kEndTurnSize = 16;
 constexpr std::size_t kChapterClaimSize = 48;
 constexpr std::size_t kCopyClaimSize = 52;
 constexpr std::size_t kPlayerNameSize = 44;
+constexpr std::size_t kCopyNameSize = 48;
 constexpr std::size_t kStatusSize = 16;
 constexpr std::size_t kChapterNameSize = 48;
 constexpr std::size_t kRemovePlayerSize = 12;
@@ -90,6 +92,18 @@ struct PlayerNamePacket {
 
   PacketImage<kPlayerNameSize> Build() const;
   static bool Parse(std::span<const std::uint8_t> image, PlayerNamePacket* out);
+};
+
+// The name a loaded game's player gives its chapter, with the save
+// identifier of the copy it loaded: the game it plays from then on.
+struct CopyNamePacket {
+  static constexpr std::size_t kCopyAt = 44;
+  PlayerNamePacket named;
+  std::uint32_t copy = 0;
+
+  PacketImage<kCopyNameSize> Build() const;
+  // False also for a plain 13.
+  static bool Parse(std::span<const std::uint8_t> image, CopyNamePacket* out);
 };
 
 struct StatusPacket {

@@ -51,6 +51,16 @@ class OpenFile {
   plat::FILE* m_fp;
 };
 
+// The server's autosave, whose backup stands in for it, and the players' backup.
+constexpr const char* kAutosaveServerFile = "autosave.svr";
+constexpr const char* kAutosaveBackup = "asavebak.clt";
+
+// The file at `path` is a saved game of that save identifier.
+bool HoldsGame(const std::string& path, std::uint32_t identifier) {
+  SaveHeader header;
+  return ReadSaveHeader(path.c_str(), &header) && header.identifier == identifier;
+}
+
 std::string NameInPacket(std::span<const std::uint8_t> packet) {
   const char* text = reinterpret_cast<const char*>(packet.data() + 8);
   return std::string(text, strnlen(text, kSavePacketNameSize));
@@ -237,12 +247,20 @@ CGameLoader CGameLoader::FromLoadPacket(std::span<const std::uint8_t> packet) {
     refused.m_valid = false;
     return refused;
   }
-  std::uint32_t place = 0;
-  plat::ByteReader(packet).ReadAt(272, place);
+  std::uint32_t place = 0, game = 0;
+  const plat::ByteReader r(packet);
+  r.ReadAt(264, game);
+  r.ReadAt(272, place);
   const LoadPlace where = place == 1 ? LoadPlace::ScenarioDirectory : LoadPlace::SaveDirectory;
-  const char* dir = where == LoadPlace::ScenarioDirectory ? g_instData.GetScenarioPath() : g_instData.GetSavePath();
+  const std::string dir =
+      where == LoadPlace::ScenarioDirectory ? g_instData.GetScenarioPath() : g_instData.GetSavePath();
   const std::string name = NameInPacket(packet);
-  return CGameLoader(Mode::LoadData, dir, name.empty() ? name : ReplaceExtension(name, ".clt"), where);
+  std::string copy = name.empty() ? name : ReplaceExtension(name, ".clt");
+  if (name == kAutosaveServerFile && !HoldsGame(dir + copy, game) && HoldsGame(dir + kAutosaveBackup, game))
+    copy = kAutosaveBackup;
+  CGameLoader loader(Mode::LoadData, dir, copy, where);
+  loader.m_game = game;
+  return loader;
 }
 
 CGameLoader CGameLoader::ForRequest(const char* name, LoadPlace place) {
@@ -274,6 +292,9 @@ bool CGameLoader::Load() {
   const long length = file.Length();
   const bool email = m_mode == Mode::Email;
   if (!ReadSaveHeader(file.get(), email, &m_header) || !ReadSaveChapter(file.get(), &m_header)) return false;
+  // A file of the name that holds another game would be played in the place
+  // of the one the others load: a world of its own, out of step with theirs.
+  if (m_game && m_header.identifier != *m_game) return false;
   // The server loads the file the packet names as it stands, and the other
   // players load their ".clt" copy of it: the header's server file name
   // serves both, where the player's own name would send the server to a
@@ -294,7 +315,7 @@ bool CGameLoader::Load() {
   // of record: what its views release (a terrain replay's movers, say) is
   // found in the game they were made over, not in the one loaded.
   before.WhileKeptRuns([] { ClientShell().ReleaseGameScreen(); });
-  if (ClientShell().LoadAppState(file.get()) == 0) {
+  if (ClientShell().LoadAppState(file.get(), m_header.identifier) == 0) {
     before.Restore();
     return false;
   }

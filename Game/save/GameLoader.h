@@ -10,6 +10,7 @@
 // Game thread only.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,7 +25,10 @@ class CGameLoader {
   static CGameLoader ForEmail(const char* name);
   // From packet 7 (at least kLoadPacketSize bytes; false from Valid() when
   // shorter): its name with the extension replaced by ".clt", in the
-  // scenario directory when its place flag is 1.
+  // scenario directory when its place flag is 1. Only a copy of the game the
+  // packet names (its save identifier) loads; as the server's backup stands
+  // in for its autosave, "asavebak.clt" does for "autosave.clt" when it is
+  // that game's copy and the autosave is not.
   static CGameLoader FromLoadPacket(std::span<const std::uint8_t> packet);
   // Request mode: `name` as the load-game screen chose it, in its place.
   static CGameLoader ForRequest(const char* name, LoadPlace place);
@@ -41,7 +45,8 @@ class CGameLoader {
   // header's server file and the chapter the file is played as) to all, the game
   // data (replacing g_gameData), the application's block, the replay and
   // terrain replay files. False, with the running game as it was and the
-  // "Cannot open file!" box for a file that does not open, when anything fails.
+  // "Cannot open file!" box for a file that does not open, when anything
+  // fails or the file is not of the game a load packet named.
   bool Load();
 
   const SaveHeader& Header() const { return m_header; }
@@ -56,6 +61,8 @@ class CGameLoader {
   std::string m_name;
   LoadPlace m_place;
   bool m_valid = true;
+  // A load packet's game: the save identifier the file must hold.
+  std::optional<std::uint32_t> m_game;
   SaveHeader m_header;
 };
 

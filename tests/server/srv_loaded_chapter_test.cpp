@@ -15,8 +15,13 @@ constexpr std::uint16_t kPerGuild = 6;
 std::vector<std::uint8_t> Load(std::uint16_t chapter) {
   return Pkt<276>(PKT_LOAD_GAME).Text(8, 256, "own.svr").U32(264, kId).U16(268, chapter);
 }
-std::vector<std::uint8_t> Named(std::uint16_t chapter) {
-  return Pkt<kPlayerNameSize>(PKT_PLAYER_NAME).U16(8, chapter).Text(10, 30, "Verdant Tide");
+// The name a player's client gives its chapter as its copy, of the game
+// `copy`, is loaded.
+std::vector<std::uint8_t> Named(std::uint16_t chapter, std::uint32_t copy = kId) {
+  return Pkt<kCopyNameSize>(PKT_PLAYER_NAME)
+      .U16(8, chapter)
+      .Text(10, 30, "Verdant Tide")
+      .U32(CopyNamePacket::kCopyAt, copy);
 }
 
 struct SrvLoadedChapter : SrvGameCase<77>, testing::WithParamInterface<std::uint16_t> {
@@ -105,6 +110,25 @@ TEST_F(SrvLoadedChapter, TheOthersTakeTheChaptersTheirCopiesName) {
   EXPECT_EQ(loader.Holder(0), 7u);
   EXPECT_EQ(loader.Holder(13), 0u);
   EXPECT_TRUE(SentAway(9));
+}
+
+// Whatever chapter it names, its own or a free one, a copy of another game
+// than the one loaded, or one that does not say which game it is of, is not
+// played: its player leaves the game and its chapter is the computer's.
+TEST_F(SrvLoadedChapter, NoCopyOfAnotherGameIsSeatedAfterALoad) {
+  SaveAs(0);
+  const auto unsaid = Pkt<kPlayerNameSize>(PKT_PLAYER_NAME).U16(8, 8).Text(10, 30, "Verdant Tide");
+  for (const auto& named : {Named(8, kId + 1), Named(13, kId + 1), std::vector<std::uint8_t>(unsaid)}) {
+    SCOPED_TRACE(ReadU16(named, 8));
+    out.sent.clear();
+    SrvGame loader(out, log, nullptr, 5, Folder());
+    StartTestGame(loader, {{7, 0}, {9, 8}}, kPerGuild);
+    ASSERT_TRUE(loader.Receive(7, Load(0)));
+    EXPECT_FALSE(loader.Receive(9, named));
+    EXPECT_TRUE(SentAway(9));
+    EXPECT_EQ(loader.Holder(8), 0u);
+    EXPECT_EQ(loader.Holder(13), 0u);
+  }
 }
 
 // A copy that names a third player's chapter (16), or one the loaded game

@@ -97,7 +97,7 @@ class RecordingShell : public IClientShell {
   void ReleaseGameScreen() override {
     if (releaseGameScreen) releaseGameScreen();
   }
-  int LoadAppState(plat::FILE* file) override {
+  int LoadAppState(plat::FILE* file, std::uint32_t) override {
     loadedAppState.assign(appState.size(), '\0');
     return static_cast<int>(plat::fread(loadedAppState.data(), 1, loadedAppState.size(), file) == appState.size());
   }

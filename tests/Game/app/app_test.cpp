@@ -422,7 +422,7 @@ TEST_F(App, SavedStateRoundTripGoesBackToTheSavedView) {
   plat::rewind(f);
   AppTestState::SetRandomSeed(app, 0);
   g_log.clear();
-  EXPECT_EQ(app.LoadState(f), 1);
+  EXPECT_EQ(app.LoadState(f, 0), 1);
   plat::fclose(f);
   EXPECT_EQ(app.RandomSeed(), 0x01020304u);
   EXPECT_EQ(app.RenderArgument(), 77);

@@ -37,7 +37,7 @@ TEST(ClientShell, WithoutAProgramTheCoreIsAnsweredAsIfAlone) {
 TEST(ClientShell, WithoutAProgramASaveHasNoApplicationBlockAndSendsNothing) {
   IClientShell& shell = ClientShell();
   EXPECT_EQ(shell.SaveAppState(nullptr), 1);
-  EXPECT_EQ(shell.LoadAppState(nullptr), 1);
+  EXPECT_EQ(shell.LoadAppState(nullptr, 0), 1);
   std::string name = "kept";
   EXPECT_FALSE(shell.ChooseSaveName(&name));
   EXPECT_EQ(name, "kept");

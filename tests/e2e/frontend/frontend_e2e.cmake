@@ -291,7 +291,7 @@ quen_game_run(DesignChamberWorked reviewdesign_chamber
 function(quen_two_players_run name script captures)
   add_test(NAME Quenbar.${name}
     COMMAND sh ${quen_mp_dir}/run_two_players_game.sh $<TARGET_FILE:quenbar> ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR
-      ${quen_game_dir}/UserInfo.dat ${script} ${quen_mp_dir}/golden ${captures} ${ARGN})
+      ${quen_game_dir}/UserInfo.dat ${script} ${quen_mp_dir}/golden "${captures}" ${ARGN})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
@@ -313,7 +313,7 @@ quen_two_players_run(TwoPlayersChatTradeAndVote in_play ${quen_mp_in_play})
 quen_two_players_run(TwoPlayersTakeTheirOwnChaptersBackInTheirSavedGame ownchapters "")
 # Each player saves a single-player game of its own under one name; the host
 # hosts its game again and the other player joins with its copy of the other
-# game: it is told the saved game can not be found and leaves the session, and
+# game: it is told its saved game is of another game and leaves the session, and
 # the host, alone, starts the game and plays a turn.
 quen_two_players_run(TwoPlayersAJoinedCopyOfAnotherGameIsToldAndLeaves othergame
   og_join_told.png,og_join_refused.png,og_host_alone.png "joined the session")
@@ -336,9 +336,17 @@ quen_two_players_run(TwoPlayersSaveLoadAndOneLeaves together
 # its copy, so its copy of the host's load is of the host's chapter. It is
 # told that it leaves the game and goes back to the main menu; the host's End
 # Turn plays the turn.
-quen_two_players_run(TwoPlayersSharingSavesOneLeavesAtTheLoad seat
+quen_two_players_run(TwoPlayersSharingSavesOneLeavesAtTheLoad seat-shared
   sc_join_sent_away.png,sc_host_next_turn.png "save of turn 0 to")
 set_property(TEST Quenbar.TwoPlayersSharingSavesOneLeavesAtTheLoad APPEND PROPERTY ENVIRONMENT SHARED_SAVES=1)
+# The same load, the other player saving into a folder of its own: without a
+# copy of the save, or with a file of its name from another game, it lets the
+# host load and goes to the main menu at once; with a copy it cannot read, it
+# is told in a box it sees and leaves. Either way the host's turn comes without it.
+quen_two_players_run(TwoPlayersWithoutACopyLeaveAtALoad seat-none "" "save of turn 0 to")
+quen_two_players_run(TwoPlayersWithACopyOfAnotherGameLeaveAtALoad seat-other "" "save of turn 0 to")
+quen_two_players_run(TwoPlayersWithAnUnreadableCopyAreToldAndLeaveAtALoad seat-damaged
+  sc_join_unreadable.png,sc_host_next_turn.png "save of turn 0 to")
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
 # so over the game it keeps and its End Turn plays the turn; in the next turn

@@ -24,15 +24,29 @@
 # second game's log, and neither server may refuse a packet. With
 # NAME_join2_shared.txt in place of NAME_join2.txt, the second game's joining
 # player saves into the host's folder, as a second player of one installation.
+# A NAME of the form BASE-CASE is a case of the run BASE: each player plays
+# BASE's script, then the case's own when it has one (NAME_host.txt,
+# NAME_join.txt), the server's log is matched against BASE.log and NAME.log,
+# and the files the run leaves are BASE's. With NAME_copy.sh, the runner
+# sources it once the joining player's cue is met, before that player comes:
+# it makes the copies that player finds in its save folder (SAVEJOIN).
 # Usage: run_two_players_game.sh QUENBAR WORKDIR USERINFO NAME GOLDEN CAPTURES [JOIN_AFTER]
 set -u
 quenbar=$1 workdir=$2 userinfo=$3 name=$4 golden=$5 captures=${6:-} join_after=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
+base=${name%%-*}
+# cat_case SUFFIX: the run's file, then the case's own, of those there are.
+cat_case() {
+  if [ "$base" != "$name" ] && [ -f "$here/$base$1" ]; then cat "$here/$base$1" || return; fi
+  if [ -f "$here/$name$1" ]; then cat "$here/$name$1"; fi
+}
+copies=
+[ -f "$here/${name}_copy.sh" ] && copies=$here/${name}_copy.sh
 logs=$(mktemp -d) || exit 1
 cd "$workdir" || exit 1
 # The played turns leave autosaves the other runs must not find, and a run
 # that saves names its saves after itself.
-trap 'rm -rf "$logs" SAVEJOIN; rm -f SAVE/autosave.* SAVE/asavebak.* "SAVE/$name".*' EXIT
+trap 'rm -rf "$logs" SAVEJOIN; rm -f SAVE/autosave.* SAVE/asavebak.* "SAVE/$base".*' EXIT
 . "$here/two_players.sh"
 . "$here/../compare_captures.sh"
 rm -rf SAVEJOIN
@@ -43,28 +57,29 @@ cp "$userinfo" UserInfo.dat || exit 1
 join_config=$logs/config
 [ "${SHARED_SAVES:-}" = 1 ] && join_config=
 if [ -n "$join_after" ]; then
-  cp "$here/${name}_host.txt" "$logs/host.txt" || exit 1
-  cp "$here/${name}_join.txt" "$logs/join.txt" || exit 1
+  cat_case _host.txt >"$logs/host.txt" || exit 1
+  cat_case _join.txt >"$logs/join.txt" || exit 1
 else
-  cat "$here/host.txt" "$here/${name}_host.txt" >"$logs/host.txt" || exit 1
+  { cat "$here/host.txt" && cat_case _host.txt; } >"$logs/host.txt" || exit 1
   room_join=$here/join.txt
   [ -f "$here/${name}_room_join.txt" ] && room_join=$here/${name}_room_join.txt
-  cat "$room_join" "$here/${name}_join.txt" >"$logs/join.txt" || exit 1
+  { cat "$room_join" && cat_case _join.txt; } >"$logs/join.txt" || exit 1
 fi
+cat_case .log >"$logs/patterns" || exit 1
 old_ifs=$IFS
 IFS=,
 set -- $captures
 IFS=$old_ifs
 rm -f "$@"
 failed=
-# play_pair HOST_SCRIPT JOIN_SCRIPT JOIN_AFTER [JOIN_CONFIG_DIR]: one game of
-# the two; sets `failed` when it went wrong.
+# play_pair HOST_SCRIPT JOIN_SCRIPT JOIN_AFTER [JOIN_CONFIG_DIR [BEFORE_JOIN]]:
+# one game of the two; sets `failed` when it went wrong.
 play_pair() {
-  run_pair "$1" "$2" 240 "${4-$join_config}" "$3"
+  run_pair "$1" "$2" 240 "${4-$join_config}" "$3" "${5:-}"
   pair_ended || failed="a player did not meet its script"
   if grep -q "refused packet" SAVE/QuenSrvr.log; then failed="the server refused a packet"; fi
 }
-play_pair "$logs/host.txt" "$logs/join.txt" "$join_after"
+play_pair "$logs/host.txt" "$logs/join.txt" "$join_after" "$join_config" "$copies"
 if [ -z "$failed" ] && [ -f "$here/${name}_join2_shared.txt" ]; then
   play_pair "$here/${name}_host2.txt" "$here/${name}_join2_shared.txt" "granted to player" ""
 elif [ -z "$failed" ] && [ -f "$here/${name}_host2.txt" ]; then
@@ -72,7 +87,7 @@ elif [ -z "$failed" ] && [ -f "$here/${name}_host2.txt" ]; then
 fi
 while IFS= read -r pattern; do
   [ -z "$pattern" ] || grep -Eq "$pattern" SAVE/QuenSrvr.log || failed="the server's log lacks \"$pattern\""
-done <"$here/$name.log"
+done <"$logs/patterns"
 compare_captures "$golden" "$@"
 if [ -n "$failed" ]; then
   echo "$failed"

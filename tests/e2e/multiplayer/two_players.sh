@@ -8,11 +8,13 @@
 exec 9>"${TMPDIR:-/tmp}/quenbar-session-port.lock"
 flock -w 900 9 || { echo "another checkout's two-player run held the session's port for 15 minutes"; exit 1; }
 
-# run_pair HOST_SCRIPT JOIN_SCRIPT SECONDS [JOIN_CONFIG_DIR [JOIN_AFTER]]: sets
-# host_rc and join_rc; the players' error output goes to $logs/host and
-# $logs/join. The joining player reads its registry from JOIN_CONFIG_DIR when
-# given (empty: the default), and comes once the server's log has a line
-# matching JOIN_AFTER (by default, once the host's server is in the session).
+# run_pair HOST_SCRIPT JOIN_SCRIPT SECONDS [JOIN_CONFIG_DIR [JOIN_AFTER
+# [BEFORE_JOIN]]]: sets host_rc and join_rc; the players' error output goes to
+# $logs/host and $logs/join. The joining player reads its registry from
+# JOIN_CONFIG_DIR when given (empty: the default), and comes once the
+# server's log has a line matching JOIN_AFTER (by default, once the host's
+# server is in the session), after the shell file BEFORE_JOIN, when given,
+# has been sourced (it makes what the joining player finds).
 run_pair() {
   rm -f SAVE/QuenSrvr.log
   # The server of a run just ended may hold the session's port a moment
@@ -31,6 +33,7 @@ run_pair() {
     grep -Eq "${5:-joined the session}" SAVE/QuenSrvr.log 2>/dev/null && break
     sleep 0.1
   done
+  [ -z "${6:-}" ] || . "$6"
   QUENBAR_CONFIG_DIR=${4:-${QUENBAR_CONFIG_DIR:-}} timeout -k 5 "$3" "$quenbar" --headless --script "$2" 2>"$logs/join" 9>&-
   join_rc=$?
   wait $host

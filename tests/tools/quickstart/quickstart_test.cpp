@@ -99,7 +99,7 @@ class QuickStartScenario : public ::testing::Test {
   // The application's block: seed, the views' (none yet), 1, the view, the render argument.
   struct BlockShell : quentest::RecordingShell {
     int openedView = -1;
-    int LoadAppState(plat::FILE* fp) override {
+    int LoadAppState(plat::FILE* fp, std::uint32_t) override {
       std::array<std::uint8_t, 10> block{};
       const bool read = plat::fread(block.data(), 1, block.size(), fp) == block.size();
       openedView = block[5];

@@ -425,8 +425,9 @@ TEST_F(Handlers, LoadDataIsTakenOnlyWhenAgreedAndNeverHoldsUpThePacketsBehind) {
   EXPECT_EQ(DispatchPacket(session), 1u);
   EXPECT_EQ(game->GetLocalChapter()->credits, 31u);
 
+  box.Write("copy.clt", std::string("\1\x52\0\0\0", 5));
   multi.inbox.push_back(
-      {HVM_MSG_PACKET, Packet(PKT_LOAD_REQUEST, 276).Text(8, "missing.clt").Put<std::uint32_t>(264, 0x52).bytes, 3});
+      {HVM_MSG_PACKET, Packet(PKT_LOAD_REQUEST, 276).Text(8, "copy.clt").Put<std::uint32_t>(264, 0x52).bytes, 3});
   multi.inbox.push_back({HVM_MSG_PACKET, load(0x51), 3});  // another game than the one agreed to
   multi.inbox.push_back({HVM_MSG_PACKET, load(0x52), 3});
   credits.Put<std::uint32_t>(8, 32);
