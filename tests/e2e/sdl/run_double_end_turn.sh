@@ -32,6 +32,8 @@ done_clicks=0
 for spacing in 40 150 400; do
   xdotool mousemove 751 578 click --repeat 2 --delay $spacing 1
   done_clicks=$((done_clicks + 1))
+  # The mark: once the program sees the mouse here, it has taken both clicks.
+  xdotool mousemove 400 $((300 + done_clicks))
   written $done_clicks
   turn=$(turn_of turn_$done_clicks.bin)
   echo "clicks $spacing ms apart: turn $turn"
@@ -44,4 +46,8 @@ game=
 if [ $status -ne 0 ] || grep -q "script line\|Sanitizer\|runtime error" "$work/log"; then
   echo "the run ended with $status:"; cat "$work/log"; exit 1
 fi
+# A second click that ended a turn was sent before the program quit, and the
+# server resolves it before it hears the player leave.
+resolved=$(awk '/server starts for a session/ { n = 0 } / resolved$/ { n++ } END { print n + 0 }' SAVE/QuenSrvr.log)
+[ "$resolved" = 3 ] || { echo "the server resolved $resolved turns for 3 double clicks"; exit 1; }
 echo "each double click on END TURN ended one turn"
