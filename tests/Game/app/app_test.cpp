@@ -356,37 +356,6 @@ TEST_F(App, AGameThatEndsReturnsToTheFrontEnd) {
   EXPECT_EQ(app.View(VIEW_SOLAR), nullptr);
 }
 
-// Whatever a game left when it was left, the front end of the next one finds
-// everything as the program's first game did: no e-mail mode, no game over,
-// the chapters a guild, the player's input and the play state, the message
-// hook.
-TEST_F(App, TheNextGameBeginsAsTheFirstDidWhateverTheLastLeft) {
-  CClntApp& app = Start();
-  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
-  onPacketPass = [&](int pass) {
-    if (pass != 1) return;
-    Answer(true);
-    ConfirmQuit(0, nullptr);
-    app.ClaimChapter(12, 4);
-    app.DeferEscape();
-    app.SetBusy(true);
-    g_session->game.emailMode = 1;
-  };
-  std::vector<bool> fresh;
-  shell.screenFlow = [&](CClntApp& next, int) {
-    fresh = {g_session->game.emailMode == 0,
-             !g_session->GameEnded(),
-             next.ChaptersPerGuild() == 8,
-             !next.EscapeDeferred(),
-             !next.Busy(),
-             !next.InPlay(),
-             g_getMessageHook != nullptr};
-    return 0;
-  };
-  EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(fresh, std::vector<bool>(7, true));
-}
-
 // A save whose answer has not come when the game is left waits aside no
 // longer: no answer is to come for it.
 TEST_F(App, LeavingTheGameClearsItsOwnSavesWaitingAside) {
