@@ -114,14 +114,13 @@ TEST_F(Packets, QuitQuestionWordingsAndThePacketsOfEachAnswer) {
   sent.clear();
   app.ReturnToFrontEnd();
   AppTestState::SetRunning(app, true);
-  std::int32_t marker = 7;
-  screen.setTurnMarker = [&](std::int32_t m) { marker = m; };
+  screen.turnMarker = 7;
   Answer(true);
   ConfirmQuit(0, nullptr);
   EXPECT_TRUE(sent.empty());
   EXPECT_FALSE(app.Running());
   EXPECT_FALSE(app.QuitRequested());
-  EXPECT_EQ(marker, -1);
+  EXPECT_EQ(screen.turnMarker, -1);
 }
 
 // A copy of another player's load that this player cannot read: the server
@@ -192,8 +191,6 @@ TEST_F(Packets, EmailEndOfTurnSendsPacketOneWritesTheTurnFileAndLeaves) {
   CClntApp& app = Start();
   g_gameData->turn = 6;
   const std::string clientFile = std::string(g_instData.GetEmailPath()) + "duel-6-7-21.ecl";
-  std::int32_t marker = 6;
-  screen.setTurnMarker = [&](std::int32_t m) { marker = m; };
   // Given in a turn that is over by now: the next is not ended in its place.
   screen.turnMarker = 5;
   SendMessage(g_mainWnd, WM_APP_EMAIL_END_TURN, 0x1234, 0);
@@ -209,7 +206,7 @@ TEST_F(Packets, EmailEndOfTurnSendsPacketOneWritesTheTurnFileAndLeaves) {
   SendMessage(g_mainWnd, WM_APP_EMAIL_END_TURN, 0, 0);
   EXPECT_TRUE(plat::GetFileWriteTime(clientFile));
   EXPECT_FALSE(app.Running());
-  EXPECT_EQ(marker, -1);
+  EXPECT_EQ(screen.turnMarker, -1);
   EXPECT_EQ(EmailTurnFileName("-x", 0, 3), "-x-1-03.ecl");
   EXPECT_EQ(EmailTurnFileName("solo", 9, 40), "solo-10-40.ecl");
 }

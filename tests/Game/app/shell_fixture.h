@@ -33,7 +33,6 @@ namespace shelltest {
 // The game screen as the application tells it things: each notice a test
 // cares about is a function it sets.
 struct FakeScreen : IAppViewNotices {
-  std::function<void(std::int32_t)> setTurnMarker;
   std::function<void(int)> suspendScreenFlush;
   std::function<void(std::uint32_t topic)> showHelp;
   std::function<void()> runOptions;
@@ -41,10 +40,7 @@ struct FakeScreen : IAppViewNotices {
   std::function<std::unique_ptr<IGameView>(ViewType)> createView;
   std::int32_t turnMarker = -1;  // the turn END TURN was given in
   std::int32_t TurnMarker() override { return turnMarker; }
-  void SetTurnMarker(std::int32_t turn) override {
-    turnMarker = turn;
-    if (setTurnMarker) setTurnMarker(turn);
-  }
+  void SetTurnMarker(std::int32_t turn) override { turnMarker = turn; }
   void SuspendScreenFlush(int suspend) override {
     flushHeld = suspend != 0;
     if (suspendScreenFlush) suspendScreenFlush(suspend);
