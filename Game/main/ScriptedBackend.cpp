@@ -44,6 +44,18 @@ std::uint64_t GraceFromEnvironment() {
   }
   return ms <= kLongestGraceMs ? ms : kDefaultGraceMs;
 }
+
+// The file whose removal ends the grace early: the others a host's server
+// was kept for have ended. Empty for none.
+std::string GraceFileFromEnvironment() {
+  const char* path = std::getenv("QUENBAR_SCRIPT_GRACE_WHILE");
+  return path ? path : "";
+}
+
+bool FileGone(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && !std::filesystem::exists(path, ec) && !ec;
+}
 // A window tree deeper or wider than this is not searched further.
 constexpr int kMaxWindowsSearched = 10000;
 
@@ -98,7 +110,10 @@ std::uint64_t WallClockMs() {
 }  // namespace
 
 ScriptedBackend::ScriptedBackend(std::vector<ScriptStep> steps, std::unique_ptr<Backend> shown)
-    : shown_(std::move(shown)), steps_(std::move(steps)), graceMs_(GraceFromEnvironment()) {
+    : shown_(std::move(shown)),
+      steps_(std::move(steps)),
+      graceMs_(GraceFromEnvironment()),
+      graceWhile_(GraceFileFromEnvironment()) {
   g_stillWorld = true;
   // A person watches: animations, music and waits run at their own pace.
   if (shown_) UseRealClock();
@@ -166,7 +181,7 @@ void ScriptedBackend::Advance() {
   }
   // Counted in real time: the program's own clock runs ahead while it waits on
   // a starved peer, and a host gone early takes the others' game with it.
-  if (ended_ && !forcedQuit_ && ScriptDone() && WallClockMs() - endedAtWall_ >= graceMs_) {
+  if (ended_ && !forcedQuit_ && ScriptDone() && (WallClockMs() - endedAtWall_ >= graceMs_ || FileGone(graceWhile_))) {
     // A script need not close the program itself: its end does.
     std::fputs(withoutScript_
                    ? "quenbar: without a script, the program has shown its first screen and is told to quit\n"

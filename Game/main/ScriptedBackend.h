@@ -53,6 +53,7 @@ class ScriptedBackend : public plat::HeadlessBackend {
   plat::DWORD stepStart_ = 0;
   std::uint64_t stepStartWall_ = 0;  // ms on the wall clock, for waits bounded in real time
   std::uint64_t graceMs_;
+  std::string graceWhile_;         // the grace ends early once this file is gone
   std::uint64_t endedAtWall_ = 0;  // ms on the wall clock when the script ended
   bool ended_ = false;
   bool withoutScript_ = false;

@@ -84,7 +84,8 @@ constexpr const char* kUsage =
     "~/.config/quenbar); QUENBAR_SEED=<number> seeds the program's own random\n"
     "numbers when a game starts, instead of the clock (QUENSRVR_SEED the world's);\n"
     "QUENBAR_SCRIPT_GRACE=<ms> is how long a scripted run may go on after its\n"
-    "script's end before it is told to quit (10000; 0 for a run that plays alone);\n"
+    "script's end before it is told to quit (10000; 0 for a run that plays alone),\n"
+    "cut short once the file QUENBAR_SCRIPT_GRACE_WHILE names is gone;\n"
     "SDL_VIDEODRIVER and SDL_AUDIODRIVER choose SDL's drivers.\n";
 
 // Takes "--script FILE" out of the arguments; empty when absent.

@@ -23,7 +23,11 @@ run_pair() {
     ss -ltn 2>/dev/null | grep -q ":47310 " || break
     sleep 0.1
   done
-  timeout -k 5 "$3" "$quenbar" --headless --script "$1" 2>"$logs/host" 9>&- &
+  # The host's server is kept after its script's end only while the joining
+  # player plays; that one keeps nobody's game.
+  : >"$logs/joiner_plays"
+  QUENBAR_SCRIPT_GRACE_WHILE=$logs/joiner_plays timeout -k 5 "$3" "$quenbar" --headless --script "$1" \
+    2>"$logs/host" 9>&- &
   host=$!
   # By default the joining player comes once the host's server is in the
   # session, and takes its chapter while the host is still choosing: in the
@@ -34,8 +38,10 @@ run_pair() {
     sleep 0.1
   done
   [ -z "${6:-}" ] || . "$6"
-  QUENBAR_CONFIG_DIR=${4:-${QUENBAR_CONFIG_DIR:-}} timeout -k 5 "$3" "$quenbar" --headless --script "$2" 2>"$logs/join" 9>&-
+  QUENBAR_CONFIG_DIR=${4:-${QUENBAR_CONFIG_DIR:-}} QUENBAR_SCRIPT_GRACE=0 timeout -k 5 "$3" "$quenbar" --headless \
+    --script "$2" 2>"$logs/join" 9>&-
   join_rc=$?
+  rm -f "$logs/joiner_plays"
   wait $host
   host_rc=$?
 }
