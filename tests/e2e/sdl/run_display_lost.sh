@@ -16,8 +16,9 @@ printf 'wait dialog IDD_MAIN\nsleep 300\ncapture lost.png\nsleep 600000 real\n' 
 printf 'wait dialog IDD_MAIN\nsleep 300\nclick 140 370\nwait packet 0 120000\nwait closed IDD_INITIALIZING 120000
 wait frames 30\ncapture lost.png\nsleep 600000 real\n' >"$work/play.txt"
 # A new game's restart question.
-printf 'wait dialog IDD_MAIN\nsleep 300\nclick 140 300\nwait dialog IDD_SINGLE\nsleep 300\nclick 170 100
-wait dialog IDD_CONFIG\nsleep 300\nclick 400 555\nwait dialog IDD_GUILDCHAPTER 60000\nsleep 300\nclick 400 496
+printf 'wait dialog IDD_MAIN\nwait enabled 140 300\nclick 140 300\nwait dialog IDD_SINGLE\nwait enabled 170 100
+click 170 100\nwait dialog IDD_CONFIG\nwait enabled 400 555\nclick 400 555\nwait dialog IDD_GUILDCHAPTER 60000
+wait enabled 400 496\nclick 400 496
 wait packet 0 120000\nwait closed IDD_INITIALIZING 120000\nhold ctrl\nkey R\nrelease ctrl\nwait dialog IDD_YESNO_DLG
 capture lost.png\nsleep 600000 real\n' >"$work/question.txt"
 cp "$userinfo" "$install/UserInfo.dat"
