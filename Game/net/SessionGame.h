@@ -34,8 +34,11 @@ struct SessionGame {
   SessionFile emailInput;
   // The input file's first word.
   std::uint32_t emailHeader = 0;
-  // The e-mail input ended on a record cut short or too long, not at its end.
+  // The e-mail input ended on a record cut short or too long, not at its end,
+  // or its header names another turn than its name.
   bool emailInputDamaged = false;
+  // The client turn file the turn being played began; empty when none.
+  std::string emailTurnFile;
   // Set while the application's state loader resumes a saved game.
   std::uint32_t loadInProgress = 0;
   // The game is over (packet 19) or was left: its server ends by itself.

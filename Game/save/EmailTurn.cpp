@@ -1,7 +1,9 @@
 #include "Game/save/EmailTurn.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "Game/base/ByteStream.h"
 #include "Game/base/ClientShell.h"
@@ -37,6 +39,20 @@ int ChapterOfName(const std::string& g) {
   return (g[g.size() - 2] - '0') * 10 + (g.back() - '0');
 }
 
+// The turn G's name is of ("<game>-<turn>.snn"); none when its name carries
+// no turn. A number too large for a turn is kept too large.
+std::optional<std::uint64_t> TurnOfName(const std::string& g) {
+  const std::string stem = WithoutSuffix(g);
+  const std::size_t dash = stem.rfind('-');
+  if (dash == std::string::npos || dash + 1 == stem.size() ||
+      stem.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+    return std::nullopt;
+  constexpr std::uint64_t kNoTurn = std::uint64_t{1} << 32;
+  std::uint64_t turn = 0;
+  for (std::size_t i = dash + 1; i < stem.size(); ++i) turn = std::min(turn * 10 + (stem[i] - '0'), kNoTurn);
+  return turn;
+}
+
 // Whether the file stands at its end: a record that cannot be read whole
 // anywhere else is damage, not the end of the turn.
 bool AtEnd(plat::FILE* fp) {
@@ -48,6 +64,16 @@ bool AtEnd(plat::FILE* fp) {
 }
 
 void CloseEmailInput(CNetSession& session) { session.game.emailInput.reset(); }
+
+// A turn that is not played leaves no turn file: one only begun would be
+// taken as the chapter's turn by the host. The player is told `text`, if any.
+bool GiveUpEmailTurn(CNetSession& session, const char* text) {
+  CloseEmailInput(session);
+  if (!session.game.emailTurnFile.empty()) plat::remove(session.game.emailTurnFile.c_str());
+  session.game.emailTurnFile.clear();
+  if (text != nullptr) ClientShell().ShowTextBox(text, nullptr);
+  return false;
+}
 
 }  // namespace
 
@@ -68,26 +94,34 @@ int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter) {
   session.game.emailInput.reset(plat::fopen(EmailInputFileName(session.game.emailGameName).c_str(), "rb"));
   session.game.emailHeader = 0;
   session.game.emailInputDamaged = false;
-  std::uint32_t playing = 0;
+  session.game.emailTurnFile.clear();
+  std::uint64_t playing = 0;
   if (session.game.emailInput != nullptr) {
     FileReader r(session.game.emailInput.get());
     session.game.emailHeader = r.U32();
     // The first turn's file carries the turn itself; every later one the
     // turn its results close, and the player plays the one after it: the
     // turn file names the turn played, which the server compares with its own.
-    playing = session.game.emailHeader == kEmailSkipReload ? r.U32() : session.game.emailHeader + 1;
+    playing = session.game.emailHeader == kEmailSkipReload ? r.U32() : session.game.emailHeader + std::uint64_t{1};
     // A file too short for its header holds no packets: it is not kept open.
     if (!r.Ok()) {
       CloseEmailInput(session);
       session.game.emailHeader = 0;
       playing = 0;
+    } else if (const auto named = TurnOfName(session.game.emailGameName); named && *named != playing) {
+      // Played, its turn would be refused by the host as another turn's:
+      // it is damage, told before anything is written.
+      session.game.emailInputDamaged = true;
+      CloseEmailInput(session);
+      return ChapterOfName(session.game.emailGameName);
     }
   }
   const std::string turnFile = EmailTurnFileName(session.game.emailGameName, localChapter);
   plat::remove(turnFile.c_str());
   if (plat::FILE* out = plat::fopen(turnFile.c_str(), "wb")) {
-    FileWriter(out).U32(playing);
+    FileWriter(out).U32(static_cast<std::uint32_t>(playing));
     plat::fclose(out);
+    session.game.emailTurnFile = turnFile;
   }
   return ChapterOfName(session.game.emailGameName);
 }
@@ -121,6 +155,8 @@ int ReadEmailPacket(CNetSession& session, std::span<std::uint8_t> buffer, std::u
 }
 
 bool ProcessEmailTurn(CNetSession& session) {
+  // An input whose header already showed damage is not played at all.
+  if (session.game.emailInputDamaged) return GiveUpEmailTurn(session, "EMAILERR");
   if (session.game.emailHeader < kEmailSkipReload) {
     // Between turns the program holds no game: the chapter is the
     // application's, or the one the input file is addressed to.
@@ -132,31 +168,21 @@ bool ProcessEmailTurn(CNetSession& session) {
     // renamed or foreign file would play its turn as another chapter, whose
     // every move the server refuses.
     if (!CGameLoader::ForEmail(EmailClientFileName(session.game.emailGameName, chapter).c_str()).Load() ||
-        g_gameData->localChapterId != chapter) {
-      CloseEmailInput(session);
-      ClientShell().ShowTextBox("EMAILCSE", nullptr);
-      return false;
-    }
+        g_gameData->localChapterId != chapter)
+      return GiveUpEmailTurn(session, "EMAILCSE");
     g_gameData->emailGame = true;
     g_gameData->turn = session.game.emailHeader;
     if (g_gameData->notifications) g_gameData->notifications->Clear(kAllChapters);
     g_gameData->pieces.ClearForeignUnitsInSpace();
     ClientShell().DeleteReplayFiles();
   }
-  if (g_gameData == nullptr) {
-    CloseEmailInput(session);
-    return false;
-  }
+  if (g_gameData == nullptr) return GiveUpEmailTurn(session, nullptr);
   while (DispatchPacket(session) != 0) {
   }
   // A damaged input, or a first one that brought no world, leaves nothing
-  // that could be played or sent back: the player is told, and the turn file
-  // holds its header alone.
-  if (session.game.emailInputDamaged || g_gameData->solarDB.GetAsteroid(0) == nullptr) {
-    CloseEmailInput(session);
-    ClientShell().ShowTextBox("EMAILERR", nullptr);
-    return false;
-  }
+  // that could be played or sent back.
+  if (session.game.emailInputDamaged || g_gameData->solarDB.GetAsteroid(0) == nullptr)
+    return GiveUpEmailTurn(session, "EMAILERR");
   CGameData& game = *g_gameData;
   if (game.notifications)
     game.notifications->Add(game.localChapterId, notify::kGameEvent, notify::kTurnComplete, nullptr, nullptr, 0, 0,

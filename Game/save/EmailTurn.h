@@ -45,7 +45,9 @@ std::string EmailClientFileName(const std::string& gameName, std::uint16_t chapt
 // played. The chapter number of G's last two characters (-1
 // when they are not digits or G is shorter than its suffix). A missing
 // input file, or one too short for its header, leaves emailInput null (the
-// turn file still gets its header).
+// turn file still gets its header). An input whose turn is not the one G
+// names ("<game>-<turn>.snn") is closed and marked damaged, and no turn
+// file is begun.
 int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter);
 
 // Appends one record to the client turn file; false when it cannot be written.
@@ -63,6 +65,6 @@ int ReadEmailPacket(CNetSession& session, std::span<std::uint8_t> buffer, std::u
 // sends packet 13 (into the turn file) and advances the model's turn.
 // False when the client save file could not be read ("EMAILCSE" is shown),
 // or when the input was damaged or its first turn brought no world
-// ("EMAILERR" is shown).
+// ("EMAILERR" is shown); the turn file begun is then removed.
 // The input file is closed whatever the outcome.
 bool ProcessEmailTurn(CNetSession& session);

@@ -109,7 +109,7 @@ bool RulesRead(SrvGame& game, SrvLog& log) {
 
 // Applies chapter `chapter`'s client turn file when it is of the running
 // turn: its records in order, then its end of turn. False when it is absent,
-// of another turn or malformed (what came before a bad record stays applied,
+// of another turn, without records or malformed (what came before a bad record stays applied,
 // as the client sent it).
 bool ApplyClientTurnFile(SrvGame& game, const std::string& path, std::uint16_t chapter, SrvLog& log) {
   std::ifstream in(path, std::ios::binary);
@@ -124,6 +124,12 @@ bool ApplyClientTurnFile(SrvGame& game, const std::string& path, std::uint16_t c
   std::uint32_t turn = 0;
   if (!r.Read(turn) || turn != game.World().turn) {
     log.Line("%s: not a turn file of turn %u", path.c_str(), game.World().turn);
+    return false;
+  }
+  // A played turn always holds the player's name packet: a file of its turn
+  // alone is a turn begun and never played, not the chapter's turn.
+  if (r.Remaining() == 0) {
+    log.Line("%s: holds no orders, passed over", path.c_str());
     return false;
   }
   const std::uint32_t player = chapter + 1u;

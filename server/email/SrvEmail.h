@@ -30,7 +30,7 @@ bool CreateEmailGame(const std::string& folder, const std::string& game, std::ui
 // Processes the running turn t of the game that `file` belongs to: its
 // server file "<game>.esv" or any "<game>-<turn>.<ext>" of its players'.
 // Loads the server file, applies each chapter nn's "<game>-<t>.cnn" (absent
-// or stale ones are passed over; any other "<game>-<t>.c..." file, of no
+// or stale ones, and ones holding no records, are passed over; any other "<game>-<t>.c..." file, of no
 // chapter of the game, is passed over and named in the log), resolves the
 // turn, and writes each
 // chapter's "<game>-<t + 1>.snn" and the server file. False, logged, when

@@ -28,6 +28,12 @@
 
 namespace {
 
+bool FileExists(const std::string& path) {
+  plat::FILE* fp = plat::fopen(path.c_str(), "rb");
+  if (fp != nullptr) plat::fclose(fp);
+  return fp != nullptr;
+}
+
 // The program reads the e-mail input of the session it plays.
 struct EmailShell : quentest::RecordingShell {
   CNetSession* session = nullptr;
@@ -145,13 +151,16 @@ TEST_F(EmailGame, TwoPlayersPlayThreeTurnsThroughTurnFilesOnly) {
 
 // A file named as a turn file of the turn but for no chapter of the game
 // (written by a game that was no e-mail game) is passed over and named in
-// the server's log.
-TEST_F(EmailGame, ATurnFileOfNoChapterOfTheGameIsSkippedAndNamed) {
+// the server's log, as is a chapter's holding its turn alone (a turn begun
+// and never played).
+TEST_F(EmailGame, ATurnFileOfNoChapterOfTheGameOrWithoutOrdersIsSkippedAndNamed) {
   ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
   PlayTurn(9, 0);
   box.Write("duel-0.c55", box.Read("duel-0.c09"));
+  box.Write("duel-0.c17", std::string(4, '\0'));
   ASSERT_TRUE(ProcessEmailTurn(folder, "duel.esv", log));
   EXPECT_NE(ServerLog().find("duel-0.c55: skipped"), std::string::npos) << ServerLog();
+  EXPECT_NE(ServerLog().find("duel-0.c17: holds no orders"), std::string::npos) << ServerLog();
   EXPECT_NE(ServerLog().find("turn 0 processed with 1 turn files"), std::string::npos) << ServerLog();
 }
 
@@ -185,14 +194,16 @@ TEST_F(EmailGame, AnInputFileWithoutItsHeaderOrAGameToReplayIntoIsClosed) {
     EXPECT_EQ(session.game.emailHeader, 0u);
   }
 
-  // A later turn whose saved state is missing: the input is given up with the turn.
-  session.game.emailGameName = "lost-4.s09";
+  // A later turn whose saved state is missing: the input is given up with
+  // the turn, and the turn file it began with it.
+  session.game.emailGameName = "lost-5.s09";
   const std::array<std::uint8_t, 4> turnFour{4, 0, 0, 0};
   write(session.game.emailGameName, turnFour);
   EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
   ASSERT_NE(session.game.emailInput, nullptr);
   EXPECT_FALSE(ProcessEmailTurn(session));
   EXPECT_EQ(session.game.emailInput, nullptr);
+  EXPECT_FALSE(FileExists(EmailTurnFileName(session.game.emailGameName, 9)));
 
   // Its saved state another chapter's (a file renamed): told, not played as that chapter.
   g_gameData = new CGameData(17, 8);
@@ -208,8 +219,9 @@ TEST_F(EmailGame, AnInputFileWithoutItsHeaderOrAGameToReplayIntoIsClosed) {
 }
 
 // A first input whose record is cut short, or that brings no world at all,
-// and a later one damaged after its good records: the player is told and no
-// turn is played, where an input that ends cleanly plays on.
+// a later one damaged after its good records, and inputs of another turn
+// than their names': the player is told, no turn is played and no turn file
+// is left, where an input that ends cleanly plays on.
 TEST_F(EmailGame, ADamagedInputOrOneWithoutAWorldIsToldAndNotPlayed) {
   ASSERT_TRUE(CreateEmailGame(folder, "torn", 5, log));
   const std::vector<std::string>& boxes = shell.boxes;
@@ -229,6 +241,7 @@ TEST_F(EmailGame, ADamagedInputOrOneWithoutAWorldIsToldAndNotPlayed) {
     AttachSessionLinks(&session);
     const bool played = ProcessEmailTurn(session);
     EXPECT_EQ(session.game.emailInput, nullptr) << name;
+    EXPECT_EQ(FileExists(EmailTurnFileName(name, 9)), played) << name;
     AttachSessionLinks(nullptr);
     shell.session = nullptr;
     return played;
@@ -241,9 +254,15 @@ TEST_F(EmailGame, ADamagedInputOrOneWithoutAWorldIsToldAndNotPlayed) {
   EXPECT_FALSE(play("long-0.s09", good + tooLong));
   // The start cut inside its last record.
   EXPECT_FALSE(play("cut-0.s09", good.substr(0, good.size() - 3)));
-  EXPECT_EQ(boxes.size(), 3u);
+  // A start stamped with another turn than its name's, and a later input
+  // closing another turn than the one before its name's.
+  std::string stamped = good;
+  stamped[4] = 7;
+  EXPECT_FALSE(play("stamped-0.s09", stamped));
+  EXPECT_FALSE(play("late-2.s09", std::string("\x02\0\0\0", 4)));
+  EXPECT_EQ(boxes, std::vector<std::string>(5, "EMAILERR"));
   EXPECT_TRUE(play("whole-0.s09", good));
-  EXPECT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes.size(), 5u);
   EXPECT_NE(g_gameData->solarDB.GetAsteroid(0), nullptr);
 }
 
