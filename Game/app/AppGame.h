@@ -76,10 +76,10 @@ struct AppGame {
   std::vector<KeptMessage> keptMessages;
 
   // The server's answer awaited, an autosave kept for a restart's world, the
-  // front end's load list of the load being answered, and a load asked for
-  // again after its file proved invalid.
+  // front end's choice of the load being answered (its list and file), and a
+  // load asked for again after its file proved invalid.
   ServerWait serverWait;
   std::optional<std::uint32_t> keptAutosave;
-  std::optional<std::uint16_t> frontEndLoad;
+  std::optional<AppLoad> frontEndLoad;
   std::uint32_t reloadAfterFailure = 0;
 };

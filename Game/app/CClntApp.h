@@ -238,10 +238,12 @@ class CClntApp : public CClntBase {
   // loop runs. Refused then (its file, or the server's half of it, cannot be
   // loaded, or the load is denied), it is no game to stay in: the loop ends,
   // and the front end tells the refusal and opens again where the file was
-  // chosen, its load list (`list`, 0 for none: the title).
+  // chosen, its load list (`list`, 0 for none: the title), with the refused
+  // file (`fileName`) highlighted.
   struct RefusedLoad {
     std::string told;
     std::uint16_t list = 0;
+    std::string fileName;
   };
   // Marks the load just asked for as such a game's (`awaited`) or not; a
   // load that stands is no longer awaited.

@@ -616,10 +616,12 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (idle && LOWORD(wParam) != VK_ESCAPE && view) view->OnKeyDown(wParam, lParam);
       return -1;
     case WM_KEYDOWN:
-      if (!idle) break;
+      if (!idle || !view) break;
+      // Without a view the screen is still the front end's, or the game's is
+      // not up yet: nothing of the game opens over it, as while busy.
       if (wParam == VK_ESCAPE)
         OnEscape(app);
-      else if (view)
+      else
         view->OnKeyDown(wParam, lParam);
       break;
     case WM_KEYUP:

@@ -30,12 +30,12 @@ void CClntApp::ReturnToFrontEnd() {
 
 void CClntApp::AwaitFrontEndLoad(bool awaited) {
   m_game.frontEndLoad.reset();
-  if (awaited) m_game.frontEndLoad = m_game.load.list;
+  if (awaited) m_game.frontEndLoad = m_game.load;
 }
 
 bool CClntApp::RefuseFrontEndLoad(const char* textId) {
   if (!m_game.frontEndLoad) return false;
-  m_refusedLoad = RefusedLoad{textId, *m_game.frontEndLoad};
+  m_refusedLoad = RefusedLoad{textId, m_game.frontEndLoad->list, m_game.frontEndLoad->fileName};
   m_game.frontEndLoad.reset();
   ReturnToFrontEnd();
   return true;

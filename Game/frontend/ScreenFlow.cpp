@@ -156,10 +156,12 @@ std::int16_t RunTitleScreen(CClntApp& app) {
 }
 
 // Lets the player pick a file with the load screen into the application's
-// directory and file name; false when none was chosen.
-bool ChooseFile(CClntApp& app, std::uint16_t mode) {
+// directory and file name; false when none was chosen. The list opens on
+// `highlighted` ("name.ext") when it is listed.
+bool ChooseFile(CClntApp& app, std::uint16_t mode, const std::string& highlighted = {}) {
   LoadChoice choice;
   choice.mode = mode;
+  choice.fileName = highlighted;
   bool chosen = false;
   for (;;) {
     chosen = RunLoadDlg(app, choice) == 1;
@@ -176,9 +178,10 @@ bool ChooseFile(CClntApp& app, std::uint16_t mode) {
   return chosen;
 }
 
-// A saved game or scenario continued on a local server.
-std::int16_t LoadLocalGame(CClntApp& app, std::uint16_t mode) {
-  if (!ChooseFile(app, mode)) return kScreenSingle;
+// A saved game or scenario continued on a local server, chosen on a list
+// that opens on `highlighted`.
+std::int16_t LoadLocalGame(CClntApp& app, std::uint16_t mode, const std::string& highlighted = {}) {
+  if (!ChooseFile(app, mode, highlighted)) return kScreenSingle;
   StopEffects();
   if (!g_session || g_session->AutoLaunchConnect(app.Role().lobbyArgument.c_str()) != 0) {
     app.ForgetGameFile();
@@ -635,12 +638,13 @@ int RunScreenFlow(CClntApp& app, int startScreen) {
   auto next = static_cast<std::int16_t>(startScreen);
   // A single-player game refused once its game loop ran: told with that game
   // gone, and back on the load list it was chosen from (over the
-  // single-player screen, as it was), or on the title after a quick start.
+  // single-player screen, as it was) with its line highlighted, or on the
+  // title after a quick start.
   if (const std::optional<CClntApp::RefusedLoad> refused = app.TakeRefusedLoad()) {
     next = history.Next(refused->list != 0 ? kScreenSingle : kScreenTitle);
     app.UnwindToScreen(next);
     app.ShowTextBox(refused->told.c_str());
-    if (refused->list != 0) next = LoadLocalGame(app, refused->list);
+    if (refused->list != 0) next = LoadLocalGame(app, refused->list, refused->fileName);
   }
   while (next != kScreenPlay) {
     if (next == kScreenQuit) return 0;

@@ -238,9 +238,16 @@ add_test(NAME Quenbar.FrontEndQuickStartOverADamagedSave
     -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/damaged.clt
     -P ${quen_fe_dir}/run_damaged_quickstart.cmake)
+# Escape pressed between the quick start and the game screen opens no game
+# dialog over the front end.
+add_test(NAME Quenbar.FrontEndEscapeAtALoadOpensNothing
+  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/escape_at_load.txt
+    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DUSERINFO=${quen_game_dir}/UserInfo.dat
+    -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*
+    -P ${quen_fe_dir}/run_and_compare.cmake)
 set_tests_properties(Quenbar.FrontEndQuickStartIntoAGame Quenbar.FrontEndQuickStartWithoutAGame
   Quenbar.FrontEndScenarioListedAndLoaded Quenbar.FrontEndQuickStartGoesBackToTheLastSave
-  Quenbar.FrontEndQuickStartOverADamagedSave PROPERTIES TIMEOUT 150
+  Quenbar.FrontEndQuickStartOverADamagedSave Quenbar.FrontEndEscapeAtALoadOpensNothing PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # The data panel in the game screen: the home asteroid picked in the goto bar
