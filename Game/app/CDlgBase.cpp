@@ -53,6 +53,12 @@ std::vector<OpenDialog>& OpenDialogs() {
 
 CDlgBase* ObjectOf(HWND window) { return reinterpret_cast<CDlgBase*>(GetWindowLongPtr(window, GWLP_USERDATA)); }
 
+// A dialog under another window of the program draws nothing, which would
+// land on the window above; but when the screen is drawn again whole, from
+// the bottom up, the window above is drawn after it, and the dialog's own
+// controls would be left blank under it.
+bool MayDraw(HWND window) { return GetActiveWindow() == window || RedrawingInStackingOrder(); }
+
 }  // namespace
 
 CDlgBase::CDlgBase(CDDraw* display, HWND parent, HINSTANCE instance, DWORD helpId, HMODULE module)
@@ -233,13 +239,13 @@ LRESULT DlgBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) != WA_INACTIVE && self->m_painted) self->OnPaint(window);
       return 0;
     case WM_PAINT:
-      if (GetActiveWindow() != window) return 1;
+      if (!MayDraw(window)) return 1;
       self->OnPaint(window);
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_DRAWITEM:
-      if (GetActiveWindow() != window) return 1;
+      if (!MayDraw(window)) return 1;
       return self->OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam), window);
     case WM_COMMAND:
       return self->OnCommand(wParam, lParam, window);

@@ -132,8 +132,11 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
         return false;
       }
     step.text = w[1];
-  } else if (verb == "deactivate" || verb == "activate") {
-    step.kind = verb == "activate" ? Kind::Activate : Kind::Deactivate;
+  } else if (verb == "deactivate" || verb == "activate" || verb == "minimise" || verb == "restore") {
+    step.kind = verb == "activate"     ? Kind::Activate
+                : verb == "deactivate" ? Kind::Deactivate
+                : verb == "minimise"   ? Kind::Minimise
+                                       : Kind::Restore;
     if (w.size() != 1) {
       why = verb + " takes nothing";
       return false;

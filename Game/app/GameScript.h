@@ -21,6 +21,9 @@
 //   deactivate                  the program loses the keyboard to another
 //                               program (Alt+Tab, a click elsewhere)
 //   activate                    and gets it back
+//   minimise                    the program's window is minimised (the
+//                               program loses the keyboard with it)
+//   restore                     and brought back from the task bar
 //   sleep MS [real]             lets MS milliseconds pass
 //   wait dialog NAME [MS]       until a dialog of template NAME is open and
 //                               shown (done with its initialisation, which
@@ -76,6 +79,8 @@ struct ScriptStep {
     Text,
     Deactivate,
     Activate,
+    Minimise,
+    Restore,
     Sleep,
     WaitDialog,
     WaitClosed,

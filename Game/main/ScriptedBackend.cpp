@@ -172,7 +172,8 @@ void ScriptedBackend::Advance() {
         step.kind == ScriptStep::Kind::Drag || step.kind == ScriptStep::Kind::DoubleClick ||
         step.kind == ScriptStep::Kind::Hold || step.kind == ScriptStep::Kind::Release ||
         step.kind == ScriptStep::Kind::Key || step.kind == ScriptStep::Kind::Text ||
-        step.kind == ScriptStep::Kind::Deactivate || step.kind == ScriptStep::Kind::Activate)
+        step.kind == ScriptStep::Kind::Deactivate || step.kind == ScriptStep::Kind::Activate ||
+        step.kind == ScriptStep::Kind::Minimise || step.kind == ScriptStep::Kind::Restore)
       break;
   }
   if (stepIndex_ == steps_.size() && !ended_) {
@@ -253,6 +254,10 @@ bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {
     case Kind::Deactivate:
     case Kind::Activate:
       SetAppActive(step.kind == Kind::Activate);
+      return true;
+    case Kind::Minimise:
+    case Kind::Restore:
+      SetMinimized(step.kind == Kind::Minimise);
       return true;
     case Kind::Sleep:
       return (step.realTime ? WallClockMs() - stepStartWall_ : waited) >= step.number;

@@ -86,13 +86,11 @@ void EnsureDrivesLocked(State& s) {
   if (!s.drivesLoaded) LoadDrivesLocked(s);
 }
 
-// At start the current directory is where the host working directory lies on
-// a mapped drive (the deepest mapping wins), else the root of C.
-void EnsureCwdLocked(State& s) {
-  if (s.cwdKnown) return;
+// Where the host working directory lies on a mapped drive (the deepest
+// mapping wins); nothing when it lies on none. Called with the state locked.
+std::optional<DosPath> WorkingDirectoryOnDrivesLocked(State& s) {
   EnsureDrivesLocked(s);
-  s.cwdKnown = true;
-  s.cwd = DosPath{};
+  std::optional<DosPath> found;
   std::error_code ec;
   const fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
   std::size_t best = 0;
@@ -104,12 +102,21 @@ void EnsureCwdLocked(State& s) {
     const std::size_t depth = static_cast<std::size_t>(std::distance(root.begin(), root.end()));
     if (depth < best) continue;
     best = depth;
-    s.cwd.drive = static_cast<char>('A' + i);
-    s.cwd.parts.clear();
+    found = DosPath{};
+    found->drive = static_cast<char>('A' + i);
     for (const fs::path& part : rel) {
-      if (part != ".") s.cwd.parts.push_back(part.string());
+      if (part != ".") found->parts.push_back(part.string());
     }
   }
+  return found;
+}
+
+// At start the current directory is where the host working directory lies on
+// a mapped drive, else the root of C.
+void EnsureCwdLocked(State& s) {
+  if (s.cwdKnown) return;
+  s.cwdKnown = true;
+  s.cwd = WorkingDirectoryOnDrivesLocked(s).value_or(DosPath{});
 }
 
 // Makes `text` absolute against the current directory and drops "." and "..".
@@ -432,6 +439,12 @@ std::string GetCurrentDosDirectory() {
   std::lock_guard lock(s.mutex);
   EnsureCwdLocked(s);
   return Format(s.cwd);
+}
+
+bool WorkingDirectoryOnMappedDrive() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return WorkingDirectoryOnDrivesLocked(s).has_value();
 }
 
 bool SetCurrentDosDirectory(std::string_view dosPath) {

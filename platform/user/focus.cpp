@@ -152,7 +152,7 @@ void SetAppMinimized(bool minimized) {
                 minimized ? 0 : MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
   }
   if (!minimized) {
-    InvalidateRect(nullptr, nullptr, TRUE);
+    RedrawWholeScreen();
     SetAppActive(true);
   }
 }

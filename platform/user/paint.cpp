@@ -98,11 +98,22 @@ void InvalidateTreeIn(HWND w, std::span<const RECT> drawn) {
 
 }  // namespace
 
+void RedrawWholeScreen() {
+  for (HWND t : State().topLevel) InvalidateAll(t);
+  State().redrawingWhole = true;
+}
+
 HWND NextPaintWindow(HWND filter) {
-  for (HWND t : State().topLevel) {
-    if (t->minimized) continue;
-    if (HWND found = FindPaint(t, filter)) return found;
+  auto& s = State();
+  const auto search = [filter](HWND t) { return t->minimized ? nullptr : FindPaint(t, filter); };
+  if (!s.redrawingWhole) {
+    for (HWND t : s.topLevel)
+      if (HWND found = search(t)) return found;
+    return nullptr;
   }
+  for (auto t = s.topLevel.rbegin(); t != s.topLevel.rend(); ++t)
+    if (HWND found = search(*t)) return found;
+  if (!filter) s.redrawingWhole = false;
   return nullptr;
 }
 
@@ -152,6 +163,8 @@ void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn) {
     }
   }
 }
+
+bool RedrawingInStackingOrder() { return State().redrawingWhole; }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!hwnd) {

@@ -70,6 +70,12 @@ void CoveringWindows(HWND hwnd, std::vector<RECT>& out);
 // is left alone: its drawing goes on.
 void RedrawWindowsAbove(HWND surfaceWindow, std::span<const RECT> drawn);
 
+// True while every window is drawn again after the program's window came back
+// from being minimised: in stacking order, the bottom one first, so that a
+// window under another (a dialog under a box) may draw itself whole then, as
+// the one above it is drawn after it.
+bool RedrawingInStackingOrder();
+
 // While it lives, what is drawn is drawn for `window`, as when it paints: the
 // owner drawing of a menu's items, which the menu's loop asks for outside
 // the procedure of the menu's window.

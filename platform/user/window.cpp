@@ -785,6 +785,7 @@ void ResetUserLayer() {
   s.classes.clear();
   s.active = s.lastActive = s.focus = s.capture = s.locked = nullptr;
   s.appActive = true;
+  s.redrawingWhole = false;
   CollectDestroyed();
 }
 

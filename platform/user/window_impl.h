@@ -67,6 +67,7 @@ struct UserState {
   HWND locked = nullptr;    // LockWindowUpdate
   std::vector<Call> calls;  // the procedures running, and what DrawingFor draws for
   bool appActive = true;
+  bool redrawingWhole = false;  // RedrawingInStackingOrder
 };
 UserState& State();
 
@@ -108,7 +109,10 @@ void ActivateNextAfter(HWND leaving);
 void Activate(HWND topLevel, WORD how);
 // Invalidates what `screenRect` uncovers in windows other than `except`.
 void InvalidateScreenArea(const RECT& screenRect, HWND except);
-// The first window that needs WM_PAINT, matching the filter (null: any).
+// Every window is drawn again, in stacking order from the bottom.
+void RedrawWholeScreen();
+// The first window that needs WM_PAINT, matching the filter (null: any): the
+// topmost one, or the bottom one while the screen is drawn again whole.
 HWND NextPaintWindow(HWND filter);
 // Input state that message removal updates (GetKeyState).
 void NoteRemovedInput(const MSG& msg);

@@ -10,7 +10,8 @@
 # installation's registry file), that file is put back as it was before the
 # run (a quick start after a save remembers the save there). With HIDE (comma-separated
 # files under WORKDIR), those files are out of the installation during the run
-# and back after it. The goldens change
+# and back after it. With SAME (comma-separated captures), those captures of
+# the run must equal one another. The goldens change
 # only on purpose: with QUEN_REFRESH_GOLDENS=1 in the environment the captures
 # are copied over them instead of compared (tests/e2e/refresh_goldens.sh).
 # USERINFO "NONE": the run starts without a settings file, as a first start.
@@ -73,6 +74,16 @@ foreach(capture IN LISTS captures)
     quen_describe_difference(${WORKDIR}/${capture} ${GOLDEN}/${capture} where)
     message(FATAL_ERROR "${capture} differs from ${GOLDEN}/${capture}${where} "
       "(if the change is intended, run tests/e2e/refresh_goldens.sh)")
+  endif()
+endforeach()
+string(REPLACE "," ";" same "${SAME}")
+foreach(capture IN LISTS same)
+  list(GET same 0 first)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORKDIR}/${first} ${WORKDIR}/${capture}
+    RESULT_VARIABLE differs)
+  if(differs)
+    quen_describe_difference(${WORKDIR}/${capture} ${WORKDIR}/${first} where)
+    message(FATAL_ERROR "${capture} differs from ${first} of the same run${where}")
   endif()
 endforeach()
 if(SERVER_LOG)

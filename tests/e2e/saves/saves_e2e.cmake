@@ -20,14 +20,19 @@ quen_game_run(AGameOfAnotherChapterLoadedInPlayIsPlayedAsItsChapter other_chapte
   other_chapter_in_play SAVE/autosave.*,SAVE/asavebak.* other_chapter_in_play.userinfo)
 unset(quen_game_run_dir)
 # Quenbar.NAME plays SCRIPT.txt of e2e/saves through RUNNER (of e2e/saves, or
-# run_and_compare.cmake) and matches its CAPTURES.
+# run_and_compare.cmake) and matches its CAPTURES; optional: captures of the
+# run that must equal one another (run_and_compare.cmake's SAME).
 set(quen_box_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves)
 function(quen_box_run name script captures runner)
+  set(same "")
+  if(ARGC GREATER 4)
+    set(same -DSAME=${ARGV4})
+  endif()
   add_test(NAME Quenbar.${name}
     COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
       -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone*
-      -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg -P ${runner})
+      -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${same} -P ${runner})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
@@ -40,6 +45,10 @@ quen_box_run(ConfigBoxClickedBesideAnswersReturn box_beside_config box_beside_co
 quen_box_run(InvalidLoadFileClickedBesideAnswersReturn box_beside_load "" ${quen_box_dir}/run_without_server_half.cmake)
 quen_box_run(QuestionInPlayClickedBesideAnswersItsKeys box_beside_in_play box_beside_in_play.png
   ${quen_fe_dir}/run_and_compare.cmake)
+# The program minimised and restored under a box over the Save dialog shows
+# the screen as it was, the dialog's own buttons under the box too.
+quen_box_run(DialogUnderABoxDrawnWholeAfterARestore box_over_save_restored "" ${quen_fe_dir}/run_and_compare.cmake
+  box_over_save.png,box_over_save_restored.png)
 # A saved game whose server half is gone, loaded from Single Player > Saved
 # Game: told once, and back on that one load screen.
 quen_box_run(ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen without_server_half ""
