@@ -362,8 +362,8 @@ void ExpectEmailNameTold(ScreenFlowRun& run, const std::string& typed, const cha
       [&] {
         const auto open = OpenDialogTemplates();
         const HWND screen = GetActiveWindow();
-        if (!open.empty() && open.back() == "IDD_OK_DLG" && shown.empty())
-          shown = reinterpret_cast<COkDlg*>(GetWindowLongPtr(screen, GWLP_USERDATA))->m_text;
+        if (!open.empty() && open.back() == "IDD_OK_DLG" && screen && screen != g_mainWnd && shown.empty())
+          shown = static_cast<COkDlg*>(reinterpret_cast<CDlgBase*>(GetWindowLongPtr(screen, GWLP_USERDATA)))->m_text;
         if (open.empty() || open.back() != "IDD_EMAIL") return;
         if (run.seen["IDD_EMAIL"] == 0) SetDlgItemText(screen, IDC_EMAIL_NAME, typed.c_str());
         char text[300] = {};
