@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,6 +26,8 @@
 #include "Game/net/AutosavePacket.h"
 #include "Game/net/HostPackets.h"
 #include "Game/net/SessionPackets.h"
+#include "Game/save/FileNameRule.h"
+#include "Game/save/SafeWrite.h"
 #include "server/SrvDurableFile.h"
 #include "server/SrvGame.h"
 #include "server/orders/SrvPacketRead.h"
@@ -53,18 +54,9 @@ constexpr const char* kAutosaveBackupName = "asavebak.svr";
 // The load packet's place flag of a scenario.
 constexpr std::uint32_t kLoadFromScenarios = 1;
 
-// A name a player may give a save: a plain file name of printable
-// characters, ending in the server's own extension.
-bool IsSaveName(const std::string& name) {
-  if (name.size() <= std::strlen(kSaveExtension) || name.find_first_of("\\/:") != std::string::npos ||
-      name.find("..") != std::string::npos)
-    return false;
-  for (const char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-  std::string ext = name.substr(name.size() - std::strlen(kSaveExtension));
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == kSaveExtension;
-}
+// A name a player may give a save: one the players' rule for saved games
+// takes, with the server's own extension.
+bool IsSaveName(const std::string& name) { return CheckSaveFileName(name, kSaveExtension + 1) == NameFault::kNone; }
 
 // True when nothing lies at `path`, or the server's own file does (its first
 // bytes say so): a save may replace one of the server's files, never another's.
@@ -236,10 +228,12 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   if (HeldChapter(from) < 0) return RefuseAnswering(from, packet, "sender holds no chapter");
   SaveOrLoadPacket asked;
   if (!SaveOrLoadPacket::Parse(packet, &asked)) return RefuseAnswering(from, packet, "too short");
-  const std::string name = asked.name;
+  // A save's name is the players' name for it: the blanks at its ends are no
+  // part of it, as the players' programs drop them from their own halves. A
+  // load's names a file as it stands.
+  const std::string name = save ? TrimSaveFileName(asked.name) : asked.name;
   // The name becomes a file in the server's folder and must stay there.
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos)
-    return RefuseAnswering(from, packet, "unusable file name");
+  if (!IsPlainFileName(name)) return RefuseAnswering(from, packet, "unusable file name");
   const std::uint32_t identifier = asked.identifier;
   // A scenario's file lies with the installation's scenarios, never written.
   const bool scenario = !save && asked.fromScenarios == kLoadFromScenarios;

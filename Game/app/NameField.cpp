@@ -32,8 +32,23 @@ void KeepFieldName(HWND window, int edit, const std::string& shown) {
   SendDlgItemMessage(window, edit, EM_SETSEL, 0, -1);
 }
 
-void RefuseFieldName(CClntApp& app, HWND window, int edit) {
-  app.ShowTextBox("SVNMCHAR");
+const char* NameFaultText(NameFault fault) {
+  switch (fault) {
+    case NameFault::kNoName:
+      return "SVNMNONE";
+    case NameFault::kUnprinted:
+      return "SVNMCTRL";
+    case NameFault::kLeadingDot:
+      return "SVNMDOTS";
+    case NameFault::kTooLong:
+      return "SVNMLONG";
+    default:
+      return "SVNMCHAR";
+  }
+}
+
+void RefuseFieldName(CClntApp& app, HWND window, int edit, NameFault fault) {
+  app.ShowTextBox(NameFaultText(fault));
   char text[kLongestName + 1] = {};
   GetDlgItemText(window, edit, text, sizeof text);
   const auto end = static_cast<WPARAM>(std::strlen(text));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Game/save/FileNameRule.h"
 #include "platform/core/types.h"
 
 class CClntApp;
@@ -18,7 +19,9 @@ bool IsBlankName(std::string_view name);
 // that what is typed next replaces it.
 void KeepFieldName(plat::HWND window, int edit, const std::string& shown);
 
-// A name that cannot name a file (it holds ':', '/' or '\\') is told as the
-// Save dialog tells it ("SVNMCHAR"), and stays in its field, the caret at its
-// end, to be mended.
-void RefuseFieldName(CClntApp& app, plat::HWND window, int edit);
+// The text ID of the sentence that tells what is wrong with a name.
+const char* NameFaultText(NameFault fault);
+
+// A name that cannot name a file is told as the Save dialog tells it, and
+// stays in its field, the caret at its end, to be mended.
+void RefuseFieldName(CClntApp& app, plat::HWND window, int edit, NameFault fault);

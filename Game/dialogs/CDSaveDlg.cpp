@@ -92,30 +92,28 @@ std::vector<std::string> SaveListNames(const std::vector<SaveListEntry>& entries
   return names;
 }
 
-SaveNameFault CheckSaveName(std::string_view typed, std::string_view extension, std::string* name) {
-  typed = typed.substr(0, kTypedLimit);
+NameFault CheckSaveName(std::string_view typed, std::string_view extension, std::string* name) {
+  typed = TrimBlanks(typed.substr(0, kTypedLimit));
   std::string built(typed);
   if (IsPattern(extension)) {
     // A pattern names no extension to add: the name must carry one it matches.
     const bool matches = typed.size() >= 4 && typed[typed.size() - 4] == '.' &&
                          (typed[typed.size() - 3] | 0x20) == (extension[0] | 0x20);
-    if (!matches) return SaveNameFault::kExtension;
+    if (!matches) return NameFault::kExtension;
+    extension = typed.substr(typed.size() - 3);
   } else {
     const std::string tail = "." + std::string(extension);
-    if (typed.size() < 4 || !EndsWith(typed, tail)) {
-      built = std::string(typed.substr(0, kTypedLimit - tail.size())) + tail;
-    }
+    const std::string_view stem =
+        typed.size() >= 4 && EndsWith(typed, tail) ? typed.substr(0, typed.size() - tail.size()) : typed;
+    built = std::string(TrimBlanks(stem.substr(0, kTypedLimit - tail.size()))) + tail;
   }
-  const std::string_view stem(built.data(), built.size() - std::min<std::size_t>(built.size(), extension.size() + 1));
-  if (!IsPlainFileName(built)) return SaveNameFault::kCharacters;
-  if (IsBlankName(stem)) return SaveNameFault::kNoName;
-  if (stem == "." || stem == "..") return SaveNameFault::kDots;
-  *name = std::move(built);
-  return SaveNameFault::kNone;
+  const NameFault fault = CheckSaveFileName(built, extension);
+  if (fault == NameFault::kNone) *name = TrimSaveFileName(built);
+  return fault;
 }
 
 bool BuildSaveName(std::string_view typed, std::string_view extension, std::string* name) {
-  return CheckSaveName(typed, extension, name) == SaveNameFault::kNone;
+  return CheckSaveName(typed, extension, name) == NameFault::kNone;
 }
 
 bool IsAutosaveName(std::uint16_t mode, std::string_view name) {
@@ -226,18 +224,16 @@ LRESULT CDSaveDlg::OnCtlColor(HDC dc) { return TransparentControlColour(dc); }
 bool CDSaveDlg::TypedName(HWND window, std::string* name) {
   char typed[kSaveNameSize] = {};
   GetDlgItemText(window, IDC_SAVE_NAME, typed, static_cast<int>(sizeof(typed)));
-  const SaveNameFault fault = CheckSaveName(typed, m_extension, name);
-  if (fault == SaveNameFault::kNone) return true;
-  if (fault == SaveNameFault::kExtension) {
+  const NameFault fault = CheckSaveName(typed, m_extension, name);
+  if (fault == NameFault::kNone) return true;
+  if (fault == NameFault::kExtension) {
     MessageBeep(0);
     return false;
   }
   // A name refused for what it holds, or lacks, is told why (a beep alone
   // leaves the player guessing), and stays in the field, the caret at its
   // end, to be mended.
-  const std::string text = DialogText(fault == SaveNameFault::kCharacters ? "SVNMCHAR"
-                                      : fault == SaveNameFault::kNoName   ? "SVNMNONE"
-                                                                          : "SVNMDOTS");
+  const std::string text = DialogText(NameFaultText(fault));
   COkDlg box(m_display, window, m_instance, text.c_str(), static_cast<std::uint32_t>(LocalGuildIndex()));
   RedrawWhole(window);
   const HWND field = GetDlgItem(window, IDC_SAVE_NAME);

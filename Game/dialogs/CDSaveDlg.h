@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Game/app/CButtonTableDlg.h"
+#include "Game/save/FileNameRule.h"
 #include "Game/save/SaveGame.h"
 
 // What the dialog lists in each mode (1..7).
@@ -37,19 +38,12 @@ const char* SaveExtension(std::uint16_t mode);
 // "asavebak" (case matters; two dropped at most), and without names too long
 // to be handed back with their extension.
 std::vector<std::string> SaveListNames(const std::vector<SaveListEntry>& entries, std::string_view extension);
-// Why a typed name makes no file name of the directory.
-enum class SaveNameFault {
-  kNone,        // taken
-  kCharacters,  // a character no file name holds (a path)
-  kNoName,      // none, or blanks alone
-  kDots,        // "." or ".."
-  kExtension,   // without the extension a pattern asks for
-};
-// The file name for a typed name (its first 99 characters): the name with
-// "." and the extension appended unless it ends with them (case matters),
-// cut so the whole fits the caller's buffer; `name` is left alone unless the
-// typed name is taken.
-SaveNameFault CheckSaveName(std::string_view typed, std::string_view extension, std::string* name);
+// The file name for a typed name (its first 99 characters, without the
+// blanks at the ends of its name): the name with "." and the extension
+// appended unless it ends with them (case matters), cut so the whole fits
+// the caller's buffer; why it cannot be a file (FileNameRule.h, which the
+// server applies too); `name` is left alone unless the typed name is taken.
+NameFault CheckSaveName(std::string_view typed, std::string_view extension, std::string* name);
 // True when CheckSaveName takes the name.
 bool BuildSaveName(std::string_view typed, std::string_view extension, std::string* name);
 // Whether a game saved in `mode` as `name` (with its extension) would be the

@@ -17,9 +17,10 @@ using namespace plat;
 namespace {
 
 constexpr int kNameEdit = IDC_EMAIL_NAME;
+// Longer than any name the game's files can hold, so that a name too long
+// is told, not cut unseen.
 constexpr int kNameLimit = 259;
-// A longer name could not name the game's files.
-constexpr int kTypedLimit = static_cast<int>(kMaxEmailGameName);
+static_assert(kNameLimit > static_cast<int>(kMaxEmailGameName));
 constexpr const char* kShownName = "EMail Game";
 
 constexpr std::array<ScreenButton, 5> kButtons{{
@@ -38,7 +39,7 @@ class CEmailDlg : public CFrontEndScreen {
   LRESULT OnInitDialog(HWND window) override {
     CFrontEndScreen::OnInitDialog(window);
     MoveWindow(GetDlgItem(window, kNameEdit), 521, 127, 111, 21, FALSE);
-    SendDlgItemMessage(window, kNameEdit, EM_LIMITTEXT, kTypedLimit, 0);
+    SendDlgItemMessage(window, kNameEdit, EM_LIMITTEXT, kNameLimit, 0);
     SetDlgItemText(window, kNameEdit, kShownName);
     return 0;
   }
@@ -55,8 +56,8 @@ class CEmailDlg : public CFrontEndScreen {
       GetDlgItemText(window, kNameEdit, name, sizeof name);
       // The server would refuse to make files of it, saying nothing the
       // player sees: it is told here, the screen kept with the name.
-      if (name[0] != '\0' && !IsEmailGameName(name)) {
-        RefuseFieldName(m_app, window, kNameEdit);
+      if (const NameFault fault = CheckEmailGameName(name); name[0] != '\0' && fault != NameFault::kNone) {
+        RefuseFieldName(m_app, window, kNameEdit, fault);
         return false;
       }
       m_gameName = name;

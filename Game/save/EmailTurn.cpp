@@ -77,7 +77,11 @@ bool GiveUpEmailTurn(CNetSession& session, const char* text) {
 
 }  // namespace
 
-bool IsEmailGameName(std::string_view game) { return game.size() <= kMaxEmailGameName && IsPlainFileName(game); }
+NameFault CheckEmailGameName(std::string_view game) {
+  return game.size() > kMaxEmailGameName ? NameFault::kTooLong : CheckNameStem(game);
+}
+
+bool IsEmailGameName(std::string_view game) { return CheckEmailGameName(game) == NameFault::kNone; }
 
 std::string EmailInputFileName(const std::string& gameName) { return g_instData.GetEmailPath() + gameName; }
 

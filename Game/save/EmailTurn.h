@@ -21,19 +21,28 @@
 #include <string>
 #include <string_view>
 
+#include "Game/save/FileNameRule.h"
+
 class CNetSession;
 
 constexpr std::uint32_t kEmailSkipReload = 0xFFFFFFFE;
 constexpr int kEmailNoPacket = -22;
 
-// The longest name of an e-mail game: its longest file name, a player's
-// state "<game>-<turn>-nn.ecl" of the last turn there can be, stays within
-// the 255 characters a file name can have.
-constexpr std::size_t kMaxEmailGameName = 237;
-// Whether `game` can name an e-mail game's files: not empty, at most
-// kMaxEmailGameName characters, no directory or drive in it. The client
-// refuses any other name before the server is asked to create the game, and
-// the server refuses it as the client would.
+// The longest name of an e-mail game: what its longest file name adds to it
+// stays within the 255 characters a file name can have. That is a turn's
+// input file as the server writes it, "<game>-<turn>.s<nn>" with a turn of up
+// to ten digits, while it is still its temporary, ".new" and the server's
+// process number of up to seven digits. (The client's e-mail settings file,
+// "<game>-eminfo.dat" while it is its temporary ".tmp-<process>", and its
+// save of a turn "<game>-<turn>-<nn>.ecl.tmp" are shorter.)
+constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kLongestEmailFileTail = sizeof("-4294967295.s00.new4194304") - 1;
+constexpr std::size_t kMaxEmailGameName = kLongestFileName - kLongestEmailFileTail;
+// Why `game` cannot name an e-mail game's files (the name rule of
+// FileNameRule.h, and at most kMaxEmailGameName characters). The client
+// refuses such a name before the server is asked to create the game, and the
+// server refuses it as the client would.
+NameFault CheckEmailGameName(std::string_view game);
 bool IsEmailGameName(std::string_view game);
 
 std::string EmailInputFileName(const std::string& gameName);

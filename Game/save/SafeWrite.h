@@ -39,6 +39,6 @@ std::string StripExtension(std::string_view name);
 // The characters that make a name a path: a directory or a drive.
 inline constexpr std::string_view kPathCharacters = "\\/:";
 
-// A plain file name: not empty, no directory or drive part, no "..". Names
+// A plain file name: not empty, no directory or drive part, not "." or "..". Names
 // that come from other players pass through this before they reach a path.
 bool IsPlainFileName(std::string_view name);

@@ -17,6 +17,7 @@
 #include "Game/base/PacketSink.h"
 #include "Game/base/Packets.h"
 #include "Game/model/GGameData.h"
+#include "Game/save/FileNameRule.h"
 #include "Game/save/SafeWrite.h"
 #include "platform/core/dospath.h"
 #include "platform/core/process.h"
@@ -176,9 +177,9 @@ SaveOutcome SaveGame(std::span<const std::uint8_t> request, const char* chosen) 
     const char* text = reinterpret_cast<const char*>(request.data() + 8);
     const std::string requested(text, strnlen(text, kSavePacketNameSize));
     // The name comes from another machine: it may only name a file in the
-    // save directory.
-    if (!IsPlainFileName(requested)) return {};
-    const std::string name = ReplaceExtension(requested, ".clt");
+    // save directory, and is the name the server saved its half under.
+    const std::string name = ReplaceExtension(TrimSaveFileName(requested), ".clt");
+    if (CheckSaveFileName(name, "clt") != NameFault::kNone) return {};
     std::uint32_t identifier = 0;
     plat::ByteReader(request).ReadAt(264, identifier);
     const std::string path = g_instData.GetSavePath() + name;
@@ -192,8 +193,8 @@ SaveOutcome SaveGame(std::span<const std::uint8_t> request, const char* chosen) 
     chosen = asked.c_str();
   }
   if (chosen[0] == '\0' || chosen[0] == '.') return {};
-  if (!IsPlainFileName(chosen)) return {SaveOutcome::End::CannotCreate, {chosen, {}}};
-  const std::string name = ReplaceExtension(chosen, ".clt");
+  const std::string name = ReplaceExtension(TrimSaveFileName(chosen), ".clt");
+  if (CheckSaveFileName(name, "clt") != NameFault::kNone) return {SaveOutcome::End::CannotCreate, {chosen, {}}};
   const std::uint32_t identifier = (g_gameData->turn << 16) + static_cast<std::uint32_t>(plat::rand() % 65535);
   SaveOutcome outcome = SaveAs(name, identifier, true);
   if (!outcome) return outcome;

@@ -77,7 +77,8 @@ struct SaveOutcome {
 // kSavePacketSize bytes): its name with the extension replaced by ".clt",
 // asking before overwriting; the packet's identifier. Without: `name`, or
 // when null the save dialog's choice (`SaveLinks::chooseSaveName`); empty or
-// starting with '.' cancels. The identifier is (turn << 16) + random % 65535;
+// starting with '.' cancels. Either name without the blanks at its ends; one
+// the rule of FileNameRule.h refuses is not saved. The identifier is (turn << 16) + random % 65535;
 // the file is written aside, not yet in its place, and on success packet 6
 // goes to all: the caller waits for the server's answer and settles the save
 // by it. Nothing is told: the caller tells a failure ("NOCRTFLE" with the

@@ -100,7 +100,7 @@ TEST_F(SrvFolderCase, AGuestsSaveNamesOnlyTheServersOwnKindOfFile) {
   const std::string logBefore = ReadText(dir / "QuenSrvr.log");
   for (const std::string name :
        {"victim.clt", "QuenSrvr.log", "foreign.svr", "line\nbreak.svr", "tab\tname.svr", "bell\x07.svr", "../up.svr",
-        "sub/x.svr", "c:x.svr", "back\\x.svr", ".svr", "plain", "name.svr.clt"}) {
+        "sub/x.svr", "c:x.svr", "back\\x.svr", ".svr", ".hidden.svr", "plain", "name.svr.clt"}) {
     EXPECT_FALSE(GuestSaves(name)) << name;
     ASSERT_EQ(out.sent.size(), 1u) << name << ": told it failed, and nothing passed on";
     EXPECT_EQ(out.sent[0].Type(), PKT_SAVE_DONE);
@@ -117,6 +117,16 @@ TEST_F(SrvFolderCase, AGuestsSaveNamesOnlyTheServersOwnKindOfFile) {
   EXPECT_TRUE(GuestSaves("MINE2.SVR"));
   EXPECT_TRUE(GuestSaves("mine.svr"));
   EXPECT_TRUE(game->Load((dir / "MINE2.SVR").string(), 0x10001));
+}
+
+// A name ending in '.' or holding ".." is no path: its save is written. The
+// blanks at a name's ends are dropped, as the players' programs drop them.
+TEST_F(SrvFolderCase, PlainNamesWithDotsAreSavedAndBlanksAtTheirEndsDropped) {
+  for (const std::string name : {"turn1..svr", "a..b.svr", "qa   .svr"}) EXPECT_TRUE(GuestSaves(name)) << name;
+  EXPECT_TRUE(fs::exists(dir / "turn1..svr"));
+  EXPECT_TRUE(fs::exists(dir / "a..b.svr"));
+  EXPECT_TRUE(fs::exists(dir / "qa.svr"));
+  EXPECT_FALSE(fs::exists(dir / "qa   .svr"));
 }
 
 // One player's files are bounded in all, and its saves only far above what a

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Game/app/SettingsFile.h"
+#include "Game/save/EmailTurn.h"
+#include "tests/support/scratch_drive.h"
 
 namespace {
 
@@ -166,6 +168,17 @@ TEST(SettingsFile, EmailInfoAndNames) {
   EXPECT_STREQ(name, "a_b_c");
   ConvertNameBlanks(name, 0);
   EXPECT_STREQ(name, "a b c");
+}
+
+// The e-mail settings file of a game of the longest name the rule takes is
+// written (it was not, and the game was made with the start values), and a
+// name one longer is refused.
+TEST(SettingsFile, TheLongestEmailGameNameHoldsItsSettingsFile) {
+  quentest::ScratchDrive drive;
+  const std::string game = std::string(kMaxEmailGameName, 'n') + "-0";
+  EXPECT_TRUE(WriteSettingsFile(drive.Dos(EmailInfoPrefix(game) + "eminfo.dat"), "NumberOfChapters: 2\n"));
+  EXPECT_EQ(drive.Read(std::string(kMaxEmailGameName, 'n') + "-eminfo.dat"), "NumberOfChapters: 2\n");
+  EXPECT_EQ(CheckEmailGameName(std::string(kMaxEmailGameName + 1, 'n')), NameFault::kTooLong);
 }
 
 }  // namespace

@@ -476,8 +476,8 @@ TEST_F(DialogRuns, SaveTellsTheCharactersANameCannotHold) {
 }  // namespace
 namespace {
 // No name, blanks alone, "." or ".." are told as the characters are; the
-// dialog stays open with the name, the caret at its end, and a letter typed
-// then makes a name it takes.
+// dialog stays open with the name, and a letter typed before it then makes a
+// name it takes: the blanks at its end dropped, the dots kept.
 TEST_F(DialogRuns, SaveTellsTheNamesOfNothingItRefuses) {
   struct Case {
     std::vector<UINT> keys;
@@ -486,9 +486,9 @@ TEST_F(DialogRuns, SaveTellsTheNamesOfNothingItRefuses) {
   };
   const Case cases[] = {
       {{}, "save_blank_refused.png", "x.clt"},
-      {{VK_SPACE, VK_SPACE, VK_SPACE}, "save_blank_refused.png", "   x.clt"},
-      {{VK_OEM_PERIOD}, "save_dots_refused.png", ".x.clt"},
-      {{VK_OEM_PERIOD, VK_OEM_PERIOD}, "save_dots_refused.png", "..x.clt"},
+      {{VK_SPACE, VK_SPACE, VK_SPACE}, "save_blank_refused.png", "x.clt"},
+      {{VK_OEM_PERIOD}, "save_dots_refused.png", "x..clt"},
+      {{VK_OEM_PERIOD, VK_OEM_PERIOD}, "save_dots_refused.png", "x...clt"},
   };
   for (const Case& c : cases) {
     char directory[kSaveDirectorySize] = {};
@@ -499,6 +499,7 @@ TEST_F(DialogRuns, SaveTellsTheNamesOfNothingItRefuses) {
     for (UINT key : c.keys) backend->PressKey(key, 20);
     backend->PressKey(VK_RETURN, 300);
     Click(263 + 103 + 35, 229 + 108 + 17, 600);  // the box's OK
+    backend->PressKey(VK_HOME, 20);
     Type("x");
     backend->PressKey(VK_RETURN, 100);
     Click(26 + 371 + 100, 96 + 300 + 33, 600);  // Cancel, were the name not taken

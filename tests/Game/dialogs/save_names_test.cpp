@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Game/dialogs/CDSaveDlg.h"
 
@@ -58,6 +59,28 @@ TEST(SaveDialog, NamesFitTheCallersBufferAndStayInTheDirectory) {
     const bool pattern = std::string(bad) == "game.txt";
     EXPECT_FALSE(BuildSaveName(bad, pattern ? "s*" : "clt", &out)) << bad;
     EXPECT_EQ(out, "kept") << bad;
+  }
+}
+
+// A name ending in '.' or holding ".." is no path and is taken as typed; the
+// blanks at a name's ends are no part of it. What the server would refuse is
+// refused here, each for what is wrong with it.
+TEST(SaveDialog, PlainNamesAreTakenTrimmedAndTheRestRefusedWithTheirFault) {
+  const std::pair<const char*, const char*> taken[] = {
+      {"turn1.", "turn1..clt"}, {"a..b", "a..b.clt"}, {"qa   ", "qa.clt"}, {"  qa .clt ", "qa.clt"}};
+  for (const auto& [typed, file] : taken) {
+    std::string name;
+    EXPECT_EQ(CheckSaveName(typed, "clt", &name), NameFault::kNone) << typed;
+    EXPECT_EQ(name, file) << typed;
+  }
+  const std::pair<const char*, NameFault> refused[] = {{"  .", NameFault::kLeadingDot},
+                                                       {".hidden", NameFault::kLeadingDot},
+                                                       {"   ", NameFault::kNoName},
+                                                       {"tab\tname", NameFault::kUnprinted},
+                                                       {"a:b", NameFault::kCharacters}};
+  for (const auto& [typed, fault] : refused) {
+    std::string name;
+    EXPECT_EQ(CheckSaveName(typed, "clt", &name), fault) << typed;
   }
 }
 

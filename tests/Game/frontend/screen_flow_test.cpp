@@ -13,9 +13,11 @@
 
 #include "Game/app/CClntApp.h"
 #include "Game/app/CDlgBase.h"
+#include "Game/app/CMessageBoxes.h"
 #include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/ScreenFlow.h"
 #include "Game/net/NetSession.h"
+#include "Game/save/EmailTurn.h"
 #include "media/CDDraw.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
@@ -342,29 +344,50 @@ TEST_F(ScreenFlowRun, ASavedGameNamingTwoTurnsIsRefusedOnTheLoadList) {
   ExpectRefusedOnTheLoadList();
 }
 
-// An e-mail game's name its files cannot carry is told at Create, and the
-// screen stays with the name to be mended: no server is asked to make it.
-TEST_F(ScreenFlowRun, AnEmailGameNameWithAPathCharacterIsToldAndKept) {
-  std::string kept;
-  Flow(
+// An e-mail game's name its files cannot carry is told at Create with what
+// is wrong with it (the text of `told`), and the screen stays with the name
+// to be mended: no server is asked to make it.
+void ExpectEmailNameTold(ScreenFlowRun& run, const std::string& typed, const char* told) {
+  std::string kept, shown, expected;
+  run.Flow(
       4,
       {{"IDD_EMAIL", {{516, 77}, {0, 0, VK_ESCAPE}}},  // create; then back
        {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
        {"IDD_CONFIG", {{0, 0, VK_ESCAPE}}},
        {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
-      [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); },
+      [&](CClntApp& app) {
+        expected = app.Text(told);
+        g_session->multi = std::make_unique<nettest::FakeMulti>();
+      },
       [&] {
         const auto open = OpenDialogTemplates();
-        if (open.empty() || open.back() != "IDD_EMAIL") return;
         const HWND screen = GetActiveWindow();
-        if (seen["IDD_EMAIL"] == 0) SetDlgItemText(screen, IDC_EMAIL_NAME, "Our:Game");
-        char text[64] = {};
+        if (!open.empty() && open.back() == "IDD_OK_DLG" && screen && screen != g_mainWnd && shown.empty())
+          shown = static_cast<COkDlg*>(reinterpret_cast<CDlgBase*>(GetWindowLongPtr(screen, GWLP_USERDATA)))->m_text;
+        if (open.empty() || open.back() != "IDD_EMAIL") return;
+        if (run.seen["IDD_EMAIL"] == 0) SetDlgItemText(screen, IDC_EMAIL_NAME, typed.c_str());
+        char text[300] = {};
         GetDlgItemText(screen, IDC_EMAIL_NAME, text, sizeof text);
-        if (seen["IDD_OK_DLG"] == 1) kept = text;
+        if (run.seen["IDD_OK_DLG"] == 1) kept = text;
       });
-  EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
-  EXPECT_EQ(seen["IDD_CONFIG"], 0u);
-  EXPECT_EQ(kept, "Our:Game");
+  EXPECT_EQ(run.seen["IDD_OK_DLG"], 1u) << "told";
+  EXPECT_EQ(run.seen["IDD_CONFIG"], 0u);
+  EXPECT_EQ(kept, typed);
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ScreenFlowRun, AnEmailGameNameWithAPathCharacterIsToldAndKept) {
+  ExpectEmailNameTold(*this, "Our:Game", "SVNMCHAR");
+}
+
+TEST_F(ScreenFlowRun, AnEmailGameNamedDotIsToldAndKept) { ExpectEmailNameTold(*this, ".", "SVNMDOTS"); }
+
+TEST_F(ScreenFlowRun, AnEmailGameNamedTwoDotsIsToldAndKept) { ExpectEmailNameTold(*this, "..", "SVNMDOTS"); }
+
+// Longer than the names of the game's files can hold (which was made with the
+// start values, its settings file unwritten, and nothing told).
+TEST_F(ScreenFlowRun, AnEmailGameNameTooLongForItsFilesIsToldAndKept) {
+  ExpectEmailNameTold(*this, std::string(kMaxEmailGameName + 8, 'n'), "SVNMLONG");
 }
 
 // A progress window left open goes whichever way the configuration leads.

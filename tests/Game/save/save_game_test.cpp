@@ -292,6 +292,13 @@ TEST_F(SaveFixture, NamesFromOtherPlayersStayInTheSaveDirectory) {
   // An existing file is overwritten only when the player agrees.
   EXPECT_FALSE(SaveGame(request, nullptr));
   EXPECT_EQ(shell.asked, std::vector<std::string>{"SAVEYSNO shared.clt"});
+  // The blanks at a name's ends are dropped, as the server dropped them from its half.
+  const std::string blanks = "qa   .svr";
+  std::fill(request.begin() + 8, request.begin() + 264, 0);
+  std::copy(blanks.begin(), blanks.end(), request.begin() + 8);
+  ASSERT_TRUE(SaveGame(request, nullptr));
+  ASSERT_TRUE(ReadSaveHeader("qa.clt", &header));
+  EXPECT_EQ(header.serverFile, "qa.svr");
 
   std::vector<std::uint8_t> load(kLoadPacketSize, 0);
   std::copy(escape.begin(), escape.end(), load.begin() + 8);
