@@ -230,7 +230,11 @@ bool SrvGame::Receive(std::uint32_t from, std::span<const std::uint8_t> packet) 
   if (std::find(m_players.begin(), m_players.end(), from) == m_players.end())
     return Refuse(from, header.type, "sender is not in the session");
   m_alive.Heard(from, m_nowMs);
-  if (packet.size() < MinimumSize(header.type)) return RefuseAnswering(from, packet, "too short");
+  if (packet.size() < MinimumSize(header.type)) {
+    // A name too short to hold a copy shows none of the game just loaded.
+    if (header.type == PKT_PLAYER_NAME && AwaitedAfterLoad(from)) TakeSeatAfterLoad(from, kMaxChapters, std::nullopt);
+    return RefuseAnswering(from, packet, "too short");
+  }
   switch (header.type) {
     case PKT_SETTINGS_QUERY: {
       const auto p = GameStartedPacket{m_started ? 1u : 0u}.Build();
@@ -858,6 +862,7 @@ bool SrvGame::OnEndTurn(std::uint32_t from, std::span<const std::uint8_t> packet
   if (!m_started || m_ended) return Refuse(from, PKT_END_TURN, "no game runs");
   const std::int32_t chapter = HeldChapter(from);
   if (chapter < 0) return Refuse(from, PKT_END_TURN, "sender holds no chapter");
+  if (AwaitedAfterLoad(from)) return Refuse(from, PKT_END_TURN, "before its copy of the loaded game was shown");
   EndTurnPacket ended;
   if (!EndTurnPacket::Parse(packet, &ended)) return Refuse(from, PKT_END_TURN, "too short");
   if (ended.turn != m_world.turn) {
@@ -897,7 +902,7 @@ void SrvGame::Tick(std::uint64_t nowMs) {
   // A turn begun before the clock was first read (the start can arrive with
   // the first packets) begins now, not at the clock's zero.
   const bool firstReading = !m_clockRead;
-  if (firstReading) m_turnStartMs = m_configAskedMs = m_askedMs = nowMs;
+  if (firstReading) m_turnStartMs = m_configAskedMs = m_askedMs = m_loadedMs = nowMs;
   m_clockRead = true;
   m_nowMs = nowMs;
   if (firstReading) TurnBegins();
@@ -907,6 +912,8 @@ void SrvGame::Tick(std::uint64_t nowMs) {
   }
   EndQuestionUnanswered();
   if (!m_started || m_ended) return;
+  SendAwayUnshownCopies();
+  if (m_ended) return;
   // Computer chapters end their turns as the turns begin: a game nobody
   // plays in runs on at once, a turn a tick.
   if (std::all_of(m_holder.begin(), m_holder.end(), [](std::uint32_t holder) { return holder == 0; })) {

@@ -200,7 +200,14 @@ class SrvGame {
   enum class SeatAfterLoad { NotAwaited, Seated, SentAway };
   SeatAfterLoad TakeSeatAfterLoad(std::uint32_t player, std::uint16_t chapter, std::optional<std::uint32_t> copy);
   // Why a copy cannot be played after a load.
-  enum class CopyUnplayable { AnotherPlayersChapter, ChapterTheGameLacks, AnotherGame };
+  enum class CopyUnplayable { AnotherPlayersChapter, ChapterTheGameLacks, AnotherGame, Unshown };
+  // The player's copy has not been shown since the last load: until it is,
+  // the player may still be playing the game it had before.
+  bool AwaitedAfterLoad(std::uint32_t player) const;
+  // A player whose name (13) with its copy has not come kCopyShownWaitMs
+  // after the load, or came too short to show one, cannot be known to
+  // follow the load: it is sent away as one whose copy cannot be played.
+  void SendAwayUnshownCopies();
   // The player is told it leaves the game (29, its own identifier), and the
   // chapter it held is computer-held from then on, while the others play on.
   // Its client leaves the session in turn; until then it stays a member
@@ -286,6 +293,7 @@ class SrvGame {
   // their chapter since (TakeSeatAfterLoad), and that load's save identifier.
   std::vector<std::uint32_t> m_seatAfterLoad;
   std::uint32_t m_loadedGame = 0;
+  std::uint64_t m_loadedMs = 0;
   std::array<std::string, kMaxChapters> m_names40{};
   // The chapters whose players kept a copy of the loaded file when it was
   // written (all of them for a file that does not say): the only ones a

@@ -53,6 +53,10 @@ constexpr const char* kAutosaveName = "autosave.svr";
 constexpr const char* kAutosaveBackupName = "asavebak.svr";
 // The load packet's place flag of a scenario.
 constexpr std::uint32_t kLoadFromScenarios = 1;
+// How long the others' copies have to show themselves after a load: their
+// clients name their chapter as they read their copy, within seconds even
+// of the largest game.
+constexpr std::uint64_t kCopyShownWaitMs = 60'000;
 
 // A name a player may give a save: one the players' rule for saved games
 // takes, with the server's own extension.
@@ -288,6 +292,7 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   const SrvPacket loadData(packet.begin(), packet.begin() + 276);
   m_seatAfterLoad.clear();
   m_loadedGame = identifier;
+  m_loadedMs = m_nowMs;
   for (std::uint32_t p : m_players) {
     if (p == from || StateDue(p)) continue;
     m_out.Send(p, loadData, true);
@@ -306,9 +311,10 @@ SrvGame::SeatAfterLoad SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uin
   if (held < 0) return SeatAfterLoad::NotAwaited;
   const auto seat = static_cast<std::uint16_t>(held);
   // Another game's copy, on whatever chapter, plays a world the server does
-  // not have: none of its orders would be of this one.
+  // not have: none of its orders would be of this one. Nor is a copy that is
+  // never shown known to be of the loaded game.
   if (copy != m_loadedGame) {
-    SendAwayAfterLoad(player, seat, chapter, CopyUnplayable::AnotherGame);
+    SendAwayAfterLoad(player, seat, chapter, copy ? CopyUnplayable::AnotherGame : CopyUnplayable::Unshown);
     return SeatAfterLoad::SentAway;
   }
   // A chapter no player kept a copy of the loaded file as is one the game
@@ -325,12 +331,19 @@ SrvGame::SeatAfterLoad SrvGame::TakeSeatAfterLoad(std::uint32_t player, std::uin
   return SeatAfterLoad::Seated;
 }
 
+bool SrvGame::AwaitedAfterLoad(std::uint32_t player) const {
+  return std::find(m_seatAfterLoad.begin(), m_seatAfterLoad.end(), player) != m_seatAfterLoad.end();
+}
+
+void SrvGame::SendAwayUnshownCopies() {
+  if (m_seatAfterLoad.empty() || m_nowMs - m_loadedMs < kCopyShownWaitMs) return;
+  for (const std::uint32_t player : std::vector(m_seatAfterLoad)) TakeSeatAfterLoad(player, kMaxChapters, std::nullopt);
+}
+
 void SrvGame::SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::uint16_t copy, CopyUnplayable why) {
-  if (why == CopyUnplayable::AnotherGame)
-    m_log.Line(
-        "player %u's copy is not of the loaded game: the player leaves the game; chapter %u is computer-held "
-        "from now on",
-        player, held);
+  if (why == CopyUnplayable::AnotherGame || why == CopyUnplayable::Unshown)
+    m_log.Line("player %u's copy %s: the player leaves the game; chapter %u is computer-held from now on", player,
+               why == CopyUnplayable::Unshown ? "of the loaded game was not shown" : "is not of the loaded game", held);
   else
     m_log.Line(
         "player %u's copy of the loaded game plays chapter %u, %s: the player leaves the game; chapter %u is "

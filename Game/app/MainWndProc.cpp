@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "Game/app/AppGlobals.h"
@@ -137,11 +138,14 @@ void TellFailedSave(CClntApp& app, const SaveOutcome& outcome) {
 
 // The server took no end of this game's turn, which is another than the
 // server's (a saved game whose halves disagree): no turn comes for it, so
-// the player is told, over the view drawn whole, as a failed save is.
+// the player is told, over the view drawn whole, as a failed save is. A
+// refusal the game now agrees with was of the game a load has since
+// replaced: there is nothing to tell. The turns are the server's u32 as they
+// stand, never read as signed.
 void TellEndTurnRefused(CClntApp& app, std::uint32_t serverTurn) {
-  if (!GameExists()) return;
+  if (!GameExists() || GameTurn() == serverTurn) return;
   char text[256];
-  app.TextIndex().GetText("ENDTRNRF", text, sizeof text, GameTurn(), serverTurn);
+  app.TextIndex().GetText("ENDTRNRF", text, sizeof text, std::to_string(GameTurn()), std::to_string(serverTurn));
   app.RedrawWholeView();
   ClientShell().ShowPlainBox(text);
   app.RequestFullRedraw();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Game/base/ByteStream.h"
 #include "Game/base/ClientShell.h"
@@ -13,6 +14,7 @@
 #include "Game/model/GGameData.h"
 #include "Game/model/GNotifyCodes.h"
 #include "Game/model/GViewNotices.h"
+#include "Game/net/LoadedCopy.h"
 #include "Game/net/NetDispatcher.h"
 #include "Game/net/NetHandlers.h"
 #include "Game/net/NetSession.h"
@@ -91,31 +93,12 @@ bool LoadReply(const PacketContext& p) {
   return true;
 }
 
-// The player has the game when its file opens and names the same save
-// identifier (the u32 after the first byte).
+// The player has the game when the file the packet names, or the copy a
+// load of it would read, holds the same save identifier.
 bool HasSavedGame(const char* name, bool scenario, std::uint32_t saveId) {
-  char path[600];
-  std::snprintf(path, sizeof(path), "%s%s", scenario ? g_instData.GetScenarioPath() : g_instData.GetSavePath(), name);
-  plat::FILE* fp = OpenDataFile(path, "rb");
-  if (fp == nullptr) {
-    // The client's own copy: the name's extension (never a dot of a folder
-    // above it) becomes ".clt", or ".clt" is added to a name without one.
-    char* name = path;
-    for (char* c = path; *c != '\0'; ++c)
-      if (*c == '\\' || *c == '/' || *c == ':') name = c + 1;
-    char* dot = std::strrchr(name, '.');
-    if (dot == nullptr) dot = name + std::strlen(name);
-    if (static_cast<std::size_t>(dot - path) + 5 > sizeof(path)) return false;
-    std::memcpy(dot, ".clt", 5);
-    fp = OpenDataFile(path, "rb");
-    if (fp == nullptr) return false;
-  }
-  FileReader r(fp);
-  r.U8();
-  const std::uint32_t stored = r.U32();
-  const bool ok = r.Ok();
-  plat::fclose(fp);
-  return ok && stored == saveId;
+  const std::string dir = scenario ? g_instData.GetScenarioPath() : g_instData.GetSavePath();
+  return SavedGameIdentifier(dir + name) == saveId ||
+         SavedGameIdentifier(dir + LoadedCopyName(dir, name, saveId)) == saveId;
 }
 
 // A player without the game who lets the others load it goes to the main

@@ -17,6 +17,7 @@
 #include "Game/base/Packets.h"
 #include "Game/base/TraceError.h"
 #include "Game/model/GGameData.h"
+#include "Game/net/LoadedCopy.h"
 #include "Game/save/SafeWrite.h"
 
 namespace {
@@ -50,16 +51,6 @@ class OpenFile {
  private:
   plat::FILE* m_fp;
 };
-
-// The server's autosave, whose backup stands in for it, and the players' backup.
-constexpr const char* kAutosaveServerFile = "autosave.svr";
-constexpr const char* kAutosaveBackup = "asavebak.clt";
-
-// The file at `path` is a saved game of that save identifier.
-bool HoldsGame(const std::string& path, std::uint32_t identifier) {
-  SaveHeader header;
-  return ReadSaveHeader(path.c_str(), &header) && header.identifier == identifier;
-}
 
 std::string NameInPacket(std::span<const std::uint8_t> packet) {
   const char* text = reinterpret_cast<const char*>(packet.data() + 8);
@@ -255,10 +246,7 @@ CGameLoader CGameLoader::FromLoadPacket(std::span<const std::uint8_t> packet) {
   const std::string dir =
       where == LoadPlace::ScenarioDirectory ? g_instData.GetScenarioPath() : g_instData.GetSavePath();
   const std::string name = NameInPacket(packet);
-  std::string copy = name.empty() ? name : ReplaceExtension(name, ".clt");
-  if (name == kAutosaveServerFile && !HoldsGame(dir + copy, game) && HoldsGame(dir + kAutosaveBackup, game))
-    copy = kAutosaveBackup;
-  CGameLoader loader(Mode::LoadData, dir, copy, where);
+  CGameLoader loader(Mode::LoadData, dir, name.empty() ? name : LoadedCopyName(dir, name, game), where);
   loader.m_game = game;
   return loader;
 }

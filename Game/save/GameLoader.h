@@ -26,9 +26,8 @@ class CGameLoader {
   // From packet 7 (at least kLoadPacketSize bytes; false from Valid() when
   // shorter): its name with the extension replaced by ".clt", in the
   // scenario directory when its place flag is 1. Only a copy of the game the
-  // packet names (its save identifier) loads; as the server's backup stands
-  // in for its autosave, "asavebak.clt" does for "autosave.clt" when it is
-  // that game's copy and the autosave is not.
+  // packet names (its save identifier) loads, from the file LoadedCopyName
+  // chooses (the autosave's backup may stand in for it).
   static CGameLoader FromLoadPacket(std::span<const std::uint8_t> packet);
   // Request mode: `name` as the load-game screen chose it, in its place.
   static CGameLoader ForRequest(const char* name, LoadPlace place);

@@ -112,11 +112,12 @@ TEST_F(SrvLoadedChapter, TheOthersTakeTheChaptersTheirCopiesName) {
   EXPECT_TRUE(SentAway(9));
 }
 
-// Whatever chapter it names, its own or a free one, a copy of another game
-// than the one loaded, or one that does not say which game it is of, is not
-// played: its player leaves the game and its chapter is the computer's.
+// Whatever chapter it names, its own or a free one (both kept copies of the
+// file), a copy of another game than the one loaded, or one that does not
+// say which game it is of, is not played: its player leaves the game and its
+// chapter is the computer's.
 TEST_F(SrvLoadedChapter, NoCopyOfAnotherGameIsSeatedAfterALoad) {
-  SaveAs(0);
+  SaveAs({{7, 0}, {9, 8}, {11, 13}});
   const auto unsaid = Pkt<kPlayerNameSize>(PKT_PLAYER_NAME).U16(8, 8).Text(10, 30, "Verdant Tide");
   for (const auto& named : {Named(8, kId + 1), Named(13, kId + 1), std::vector<std::uint8_t>(unsaid)}) {
     SCOPED_TRACE(ReadU16(named, 8));
@@ -128,6 +129,35 @@ TEST_F(SrvLoadedChapter, NoCopyOfAnotherGameIsSeatedAfterALoad) {
     EXPECT_TRUE(SentAway(9));
     EXPECT_EQ(loader.Holder(8), 0u);
     EXPECT_EQ(loader.Holder(13), 0u);
+  }
+}
+
+// A player whose name after a load is too short to show its copy, or who
+// sends none within a minute, ends no turn meanwhile: it leaves the game and
+// the turn the loader has ended goes on without it.
+TEST_F(SrvLoadedChapter, APlayerWhoShowsNoCopyAfterALoadLeavesTheGame) {
+  SaveAs({{7, 0}, {9, 8}});
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    out.sent.clear();
+    SrvGame loader(out, log, nullptr, 5, Folder());
+    StartTestGame(loader, {{7, 0}, {9, 8}}, kPerGuild);
+    loader.Tick(1'000);
+    ASSERT_TRUE(loader.Receive(7, Load(0)));
+    const std::uint32_t turn = loader.World().turn;
+    ASSERT_TRUE(loader.Receive(7, Pkt<16>(PKT_END_TURN).U32(8, turn)));
+    EXPECT_FALSE(loader.Receive(9, Pkt<16>(PKT_END_TURN).U32(8, turn)));
+    EXPECT_EQ(loader.World().turn, turn);
+    if (silent) {
+      loader.Tick(60'999);
+      EXPECT_FALSE(SentAway(9));
+      loader.Tick(61'000);
+    } else {
+      loader.Receive(9, Pkt<10>(PKT_PLAYER_NAME).U16(8, 8));
+    }
+    EXPECT_TRUE(SentAway(9));
+    EXPECT_EQ(loader.Holder(8), 0u);
+    EXPECT_EQ(loader.World().turn, turn + 1);
   }
 }
 

@@ -552,6 +552,20 @@ TEST_F(App, ARefusedEndOfTurnIsToldWithBothTurns) {
   EXPECT_TRUE(app.FullRedrawRequested());
 }
 
+// A refusal that crossed a load to the server's turn was of the game the load
+// replaced: nothing is told. A server turn past the signed range is told as
+// the server gave it.
+TEST_F(App, ARefusedEndOfTurnIsToldOnlyOfAGameAtAnotherTurnWithTheTurnsUnsigned) {
+  Start();
+  SendMessage(g_mainWnd, WM_APP_GAME_STARTED, 0, 0);
+  g_gameData->turn = 10;
+  SendMessage(g_mainWnd, WM_APP_END_TURN_REFUSED, 10, 0);
+  EXPECT_TRUE(shell.boxes.empty());
+  SendMessage(g_mainWnd, WM_APP_END_TURN_REFUSED, static_cast<WPARAM>(0xFFFFFFFFu), 0);
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_NE(shell.boxes[0].find("turn 10, the server's at 4294967295."), std::string::npos) << shell.boxes[0];
+}
+
 // A save file that cannot even be created is told by its name.
 TEST_F(App, AnOwnSaveThatCannotBeCreatedIsToldByItsName) {
   CClntApp& app = Start();

@@ -354,6 +354,10 @@ quen_two_players_run(TwoPlayersWithoutACopyLeaveAtALoad seat-none "" "save of tu
 quen_two_players_run(TwoPlayersWithACopyOfAnotherGameLeaveAtALoad seat-other "" "save of turn 0 to")
 quen_two_players_run(TwoPlayersWithAnUnreadableCopyAreToldAndLeaveAtALoad seat-damaged
   sc_join_unreadable.png,sc_host_next_turn.png "save of turn 0 to")
+# The host loads its autosave, which the other player holds as its backup, a
+# later autosave its own: asked as one who has the game, it loads the backup
+# with the host (and, its copy being of the host's chapter, is sent away).
+quen_two_players_run(TwoPlayersHoldingTheAutosaveAsTheirBackupFollowItsLoad seat-backup "" "save of turn 0 to")
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
 # so over the game it keeps and its End Turn plays the turn; in the next turn

@@ -329,7 +329,7 @@ TEST_F(Handlers, SessionPacketsPostToTheMainWindowOrAnswer) {
 
 TEST_F(Handlers, ALoadRequestAsksWhetherThePlayerHasTheGame) {
   const std::vector<std::string>& asked = shell.asked;
-  shell.answers.assign(5, false);
+  shell.answers.assign(6, false);
   auto request = [](const char* name, std::uint32_t id) {
     return Packet(PKT_LOAD_REQUEST, 276).Text(8, name).Put<std::uint32_t>(264, id);
   };
@@ -341,10 +341,15 @@ TEST_F(Handlers, ALoadRequestAsksWhetherThePlayerHasTheGame) {
   Apply(request("turn7.sav", 43));
   box.Write("turn8.clt", std::string("\1\x2C\0\0\0", 5));
   Apply(request("turn8", 44));  // a name without an extension: its ".clt" copy
-  EXPECT_EQ(asked, (std::vector<std::string>{"LOADGMYN", "QTLDGMYN", "LOADGMYN", "QTLDGMYN", "LOADGMYN"}));
+  // The backup of the autosave holds the game the autosave no longer does:
+  // the load would read it.
+  box.Write("autosave.clt", std::string("\2\x2E\0\0\0", 5));
+  box.Write("asavebak.clt", std::string("\2\x2D\0\0\0", 5));
+  Apply(request("autosave.clt", 45));
+  EXPECT_EQ(asked, (std::vector<std::string>{"LOADGMYN", "QTLDGMYN", "LOADGMYN", "QTLDGMYN", "LOADGMYN", "LOADGMYN"}));
   game = nullptr;
   Apply(request("turn5.sav", 42));  // without a game the answer is yes, unasked
-  EXPECT_EQ(asked.size(), 5u);
+  EXPECT_EQ(asked.size(), 6u);
 }
 
 TEST_F(Handlers, ChapterAndChatPacketsReachTheModelAndTheViews) {
