@@ -76,10 +76,12 @@ struct AppGame {
   std::vector<KeptMessage> keptMessages;
 
   // The server's answer awaited, an autosave kept for a restart's world, the
-  // front end's load list of the load being answered, and a load asked for
-  // again after its file proved invalid.
+  // front end's load list of the load being answered, a load asked for again
+  // after its file proved invalid, and a game this side loaded whose server
+  // half was refused (the server plays on another).
   ServerWait serverWait;
   std::optional<std::uint32_t> keptAutosave;
   std::optional<std::uint16_t> frontEndLoad;
   std::uint32_t reloadAfterFailure = 0;
+  bool outOfStepWithServer = false;
 };

@@ -46,15 +46,22 @@ void ConfirmQuit(std::uint32_t toDesktop, HWND parent) {
     app.QuitToDesktop();
     const bool killSwitch = g_instData.GetKillServerOnExit() != 0;
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if ((app.Role().singlePlayer || app.Role().host) && killSwitch != shift && g_session) g_session->BroadcastEndGame();
+    // (A host's leave has ended its server already.)
+    if (app.Role().singlePlayer && killSwitch != shift && g_session) g_session->BroadcastEndGame();
   } else {
     app.LeaveGame();
   }
 }
 
 void CClntApp::TellOthersOfLeaving() {
-  // The host's leave ends the session, which tells everyone itself.
-  if (Role().singlePlayer || Role().host || !g_session) return;
+  if (Role().singlePlayer || !g_session) return;
+  // The host's leave ends the session: the server hears it now, and tells
+  // the others, rather than once the host's game is torn down.
+  if (Role().host) {
+    if (m_game.inSession) g_session->BroadcastEndGame();
+    m_game.inSession = 0;
+    return;
+  }
   std::array<std::uint8_t, 12> quit{};
   ByteWriter w(quit);
   w.WriteAt<std::uint16_t>(0, PKT_QUIT);

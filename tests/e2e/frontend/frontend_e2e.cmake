@@ -347,6 +347,10 @@ quen_two_players_run(TwoPlayersWithoutACopyLeaveAtALoad seat-none "" "save of tu
 quen_two_players_run(TwoPlayersWithACopyOfAnotherGameLeaveAtALoad seat-other "" "save of turn 0 to")
 quen_two_players_run(TwoPlayersWithAnUnreadableCopyAreToldAndLeaveAtALoad seat-damaged
   sc_join_unreadable.png,sc_host_next_turn.png "save of turn 0 to")
+# The other player loads in play, and the host's own copy cannot be read:
+# the host leaves before its box, and the other player is told that the host
+# has left the game while that box is still open.
+quen_two_players_run(TwoPlayersAHostWithAnUnreadableCopyHoldsNobody hostcopy hc_join_told.png)
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
 # so over the game it keeps and its End Turn plays the turn; in the next turn

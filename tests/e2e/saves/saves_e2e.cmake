@@ -26,7 +26,7 @@ function(quen_box_run name script captures runner)
   add_test(NAME Quenbar.${name}
     COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
-      -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone.*
+      -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone.*,SAVE/cutshort.*
       -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg -P ${runner})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
@@ -44,3 +44,6 @@ quen_box_run(QuestionInPlayClickedBesideAnswersItsKeys box_beside_in_play box_be
 # Game: told once, and back on that one load screen.
 quen_box_run(ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen without_server_half ""
   ${quen_box_dir}/run_without_server_half.cmake)
+# In play, saved games that cannot be loaded, without their server half or
+# cut short, are refused where they are chosen: the game goes on.
+quen_box_run(UnreadableSavesInPlayLeaveTheGameAsItWas unreadable_in_play "" ${quen_box_dir}/run_with_unreadable_saves.cmake)
