@@ -46,8 +46,7 @@ void ConfirmQuit(std::uint32_t toDesktop, HWND parent) {
     app.QuitToDesktop();
     const bool killSwitch = g_instData.GetKillServerOnExit() != 0;
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    // (A host's leave has ended its server already.)
-    if (app.Role().singlePlayer && killSwitch != shift && g_session) g_session->BroadcastEndGame();
+    if ((app.Role().singlePlayer || app.Role().host) && killSwitch != shift && g_session) g_session->BroadcastEndGame();
   } else {
     app.LeaveGame();
   }

@@ -15,6 +15,9 @@
 #include "Game/app/CDlgBase.h"
 #include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/ScreenFlow.h"
+#include "Game/app/GameLife.h"
+#include "Game/base/GInstData.h"
+#include "Game/save/SaveGame.h"
 #include "Game/net/NetSession.h"
 #include "media/CDDraw.h"
 #include "platform/core/clock.h"
@@ -282,7 +285,11 @@ TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
 // A saved game hosted again tells the server, first, the chapters a guild of
 // its file and its save identifier, which the others' copies are held to.
 TEST_F(ScreenFlowRun, AHostedSavedGameAnnouncesItsFilesChaptersAndIdentifier) {
-  WriteSavedCopy(drive, 13, 6);
+  // Its Start loads it: it is hosted only whole, with its server half.
+  CreateGame(13, 6);
+  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "ours.clt", 1, 0, false));
+  DestroyGame();
+  drive.Write("ours.svr", "server");
   nettest::FakeMulti* library = nullptr;
   std::vector<nettest::Sent> sent;
   Flow(
