@@ -366,7 +366,8 @@ quen_two_players_run(TwoPlayersRestartRefused norestart
 # Two players restarting together: the host's restart, asked once the other
 # player has ended its turn, agreed to by the other player, both in the new
 # world, whose first turn they end; then the host quits (its question says
-# the game ends for everyone) and the other player is told the server is gone.
+# the game ends for everyone) and the other player is told that the host has
+# left the game.
 quen_two_players_run(TwoPlayersRestartAndTheHostQuits restart
   rs_host_restart_asked.png,rs_host_restarted.png,rs_host_quit.png,rs_join_question.png,rs_join_restarted.png,rs_join_next_turn.png,rs_join_host_gone.png)
 # A player joining a game in play: the host starts alone and plays turn 0;
