@@ -167,6 +167,16 @@ void SrvGame::PlayerLeft(std::uint32_t player) {
   }
 }
 
+void SrvGame::TellHostLeft() {
+  // The session goes with its host: those playing in it are told why before
+  // the server leaves, rather than find it gone. Unsequenced, it waits
+  // behind nothing.
+  if (!m_started) return;
+  const PacketImage<8> left(PKT_END_GAME);
+  for (std::uint32_t p : m_players)
+    if (p != m_host && !StateDue(p)) m_out.Send(p, SrvPacket(left.bytes.begin(), left.bytes.end()), false);
+}
+
 bool SrvGame::Refuse(std::uint32_t from, std::uint16_t type, const char* why) {
   // A client that floods the server with bad packets must not fill its disk.
   const std::uint32_t count = ++m_refusals[from];
@@ -313,6 +323,7 @@ bool SrvGame::Receive(std::uint32_t from, std::span<const std::uint8_t> packet) 
       return true;
     case PKT_END_GAME:
       if (from != m_host) return Refuse(from, PKT_END_GAME, "only the host ends the game");
+      if (!m_ended) TellHostLeft();
       m_ended = true;
       m_log.Line("player %u ended the game", from);
       return true;

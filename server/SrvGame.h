@@ -104,6 +104,8 @@ class SrvGame {
   std::uint32_t Holder(std::uint16_t chapter) const { return chapter < kMaxChapters ? m_holder[chapter] : 0; }
 
  private:
+  // The other players in play hear that the host ended the game (5).
+  void TellHostLeft();
   bool Refuse(std::uint32_t from, std::uint16_t type, const char* why);
   // Refuses as Refuse does; a request whose sender waits for the answer (a
   // save, a load, a load or restart question) is also answered as refused

@@ -76,10 +76,12 @@ struct AppGame {
   std::vector<KeptMessage> keptMessages;
 
   // The server's answer awaited, an autosave kept for a restart's world, the
-  // front end's choice of the load being answered (its list and file), and a
-  // load asked for again after its file proved invalid.
+  // front end's choice of the load being answered (its list and file), a load
+  // asked for again after its file proved invalid, and a game this side loaded
+  // whose server half was refused (the server plays on another).
   ServerWait serverWait;
   std::optional<std::uint32_t> keptAutosave;
   std::optional<AppLoad> frontEndLoad;
   std::uint32_t reloadAfterFailure = 0;
+  bool outOfStepWithServer = false;
 };

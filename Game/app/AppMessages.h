@@ -29,4 +29,5 @@ enum AppMessage : plat::UINT {
   WM_APP_SENT_AWAY = 0x915,
   WM_APP_END_TURN_REFUSED = 0x916,
   WM_APP_LEAVE_FOR_LOAD = 0x917,
+  WM_APP_HOST_LEFT = 0x918,
 };

@@ -253,10 +253,15 @@ class CClntApp : public CClntBase {
   bool RefuseFrontEndLoad(const char* textId);
   // The refusal, for the front end, once.
   std::optional<RefusedLoad> TakeRefusedLoad() { return std::exchange(m_refusedLoad, std::nullopt); }
-  // A load asked for again after its file proved invalid: a second failure
-  // ends the game loop rather than ask once more.
+  // A load asked for again after its file proved invalid: the load list
+  // comes back with that file.
   bool RetryingLoad() const { return m_game.reloadAfterFailure != 0; }
   void NoteLoadRetry(bool retrying) { m_game.reloadAfterFailure = retrying ? 1 : 0; }
+  // The game shown is no longer the server's: this side loaded a game whose
+  // server half was then refused. Only another load brings the two together
+  // again; without one the game has ended.
+  bool OutOfStepWithServer() const { return m_game.outOfStepWithServer; }
+  void NoteOutOfStepWithServer(bool outOfStep) { m_game.outOfStepWithServer = outOfStep; }
 
   // The game loop of Run: whether it goes on, and whether leaving it ends the
   // program rather than going back to the front end.

@@ -198,7 +198,7 @@ void MakeRestartedViews(CClntApp& app) {
 bool ReplacesTheGame(UINT message) {
   return message == WM_APP_RESTART || message == WM_APP_RESTART_VIEWS || message == WM_APP_LOAD_REPLY ||
          message == WM_APP_LOAD_PERMISSION || message == WM_APP_LOAD_DATA || message == WM_APP_SENT_AWAY ||
-         message == WM_APP_LEAVE_FOR_LOAD;
+         message == WM_APP_LEAVE_FOR_LOAD || message == WM_APP_HOST_LEFT;
 }
 
 LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -325,9 +325,16 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         DeleteKeptLoader();
         // Without a game (the front end's choice could not be read) nothing
         // is left to play: the player goes back to the front end rather
-        // than stay before a screen that never comes, as after a cancelled
-        // retry.
-        if (app.RetryingLoad() || !GameExists()) app.StopGameLoop();
+        // than stay before a screen that never comes. A game the server no
+        // longer plays has ended, and the player is told so; any other goes
+        // on as it was.
+        if (app.OutOfStepWithServer() && GameExists()) {
+          app.TellOthersOfLeaving();
+          app.LeaveGame();
+          app.ShowTextBox("LDGMENDD");
+        } else if (!GameExists()) {
+          app.StopGameLoop();
+        }
       }
       app.NoteLoadRetry(false);
       app.ForgetGameFile();
@@ -339,12 +346,17 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       // told and the game loop is being left: the server's refusal of the
       // same load is neither told again nor answered with the load screen,
       // which would come up over the front end.
-      if (wParam != 0) app.AwaitFrontEndLoad(false);
+      if (wParam != 0) {
+        app.AwaitFrontEndLoad(false);
+        app.NoteOutOfStepWithServer(false);
+      }
       if (wParam == 0 && app.Running() && !app.RefuseFrontEndLoad("INVALIDF")) {
         if (GameExists())
           app.ShowTextBox("INVALIDF");
         else
           MessageBox(g_mainWnd, app.Text("INVALIDF").c_str(), "Quenbar", MB_OK);
+        // This side's copy has loaded, the server's half has not.
+        app.NoteOutOfStepWithServer(GameExists());
         app.NoteLoadRetry(true);
         PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
       }
@@ -433,6 +445,12 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_APP_END_TURN_REFUSED:
       TellEndTurnRefused(app, static_cast<std::uint32_t>(wParam));
+      return 0;
+    case WM_APP_HOST_LEFT:
+      // The session ended with the host's leave: nothing played here counts
+      // any more.
+      app.LeaveGame();
+      app.ShowTextBox("HOSTLEFT");
       return 0;
     case WM_APP_LEAVE_FOR_LOAD:
       // The player let another load a game it does not have: it goes to the
@@ -685,7 +703,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       if ((message >= WM_APP_SWITCH_VIEW && message <= WM_APP_TURN_RESULTS) ||
           (message >= WM_APP_EMAIL_END_TURN && message <= WM_APP_RESTART_REPLY) ||
-          (message >= WM_APP_SENT_AWAY && message <= WM_APP_LEAVE_FOR_LOAD)) {
+          (message >= WM_APP_SENT_AWAY && message <= WM_APP_HOST_LEFT)) {
         if (ReplacesTheGame(message) && app.InsideAnotherCall()) {
           app.KeepForLater(message, wParam, lParam);
           return 0;

@@ -53,8 +53,14 @@ void ConfirmQuit(std::uint32_t toDesktop, HWND parent) {
 }
 
 void CClntApp::TellOthersOfLeaving() {
-  // The host's leave ends the session, which tells everyone itself.
-  if (Role().singlePlayer || Role().host || !g_session) return;
+  if (Role().singlePlayer || !g_session) return;
+  // The host's leave ends the session: the server hears it now, and tells
+  // the others, rather than once the host's game is torn down.
+  if (Role().host) {
+    if (m_game.inSession) g_session->BroadcastEndGame();
+    m_game.inSession = 0;
+    return;
+  }
   std::array<std::uint8_t, 12> quit{};
   ByteWriter w(quit);
   w.WriteAt<std::uint16_t>(0, PKT_QUIT);

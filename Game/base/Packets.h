@@ -36,7 +36,7 @@ bool WritePacketHeader(std::span<std::uint8_t> packet, const PacketHeader& heade
   X(PKT_TURN_RESULTS, 2)         /* in */                                                                    \
   X(PKT_CHAPTER_CLAIM, 3)        /* out: chapter claim or give-up of the front end; also the leave packet */ \
   X(PKT_PLAYER_ID, 4)            /* in: a player slot's library identifier */                                \
-  X(PKT_END_GAME, 5)             /* out, unsequenced: the host ends the game for everyone */                 \
+  X(PKT_END_GAME, 5)             /* both: the host ends the game for everyone; in: the host has left */      \
   X(PKT_SAVE_GAME, 6)            /* both */                                                                  \
   X(PKT_LOAD_GAME, 7)            /* both */                                                                  \
   X(PKT_AUTOSAVE, 8)             /* both */                                                                  \

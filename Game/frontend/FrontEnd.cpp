@@ -47,11 +47,18 @@ int AnswerLoadRequest(std::uint32_t loadMode) {
   if (!g_app) return 2;
   // A game the front end chose (quick start, the single-player load) is
   // loaded as it was chosen: the player is not asked a second time.
+  // The server's half of a game hosted here lies beside the player's.
+  const bool serverHalfHere = g_app->Role().singlePlayer || g_app->Role().host;
   if (g_app->LoadedGame()) {
     const AppLoad& chosen = g_app->Load();
-    const int sent =
-        RequestLoad(chosen.fileName, chosen.scenario ? LoadPlace::ScenarioDirectory : LoadPlace::SaveDirectory);
-    if (sent == kLoadUnreadable) g_app->ShowTextBox("INVALIDF");
+    const int sent = RequestLoad(
+        chosen.fileName, chosen.scenario ? LoadPlace::ScenarioDirectory : LoadPlace::SaveDirectory, serverHalfHere);
+    // A single-player game is refused where it was chosen, as when the
+    // server refuses it.
+    if (sent == kLoadUnreadable) {
+      g_app->AwaitFrontEndLoad(g_app->Role().singlePlayer != 0);
+      if (!g_app->RefuseFrontEndLoad("INVALIDF")) g_app->ShowTextBox("INVALIDF");
+    }
     return sent == 1 ? 1 : 2;
   }
   const bool failed = g_askedLoad.unreadable || g_app->RetryingLoad();
@@ -62,7 +69,7 @@ int AnswerLoadRequest(std::uint32_t loadMode) {
   if (RunLoadDlg(*g_app, choice) != 1) return 2;
   g_askedLoad.choice = choice;
   const LoadPlace place = choice.mode == LOAD_SCENARIOS ? LoadPlace::ScenarioDirectory : LoadPlace::SaveDirectory;
-  const int sent = RequestLoad(choice.fileName.c_str(), place);
+  const int sent = RequestLoad(choice.fileName.c_str(), place, serverHalfHere);
   if (sent == kLoadUnreadable) {
     g_app->ShowTextBox("INVALIDF");
     g_askedLoad.unreadable = true;

@@ -29,6 +29,7 @@
 #include "Game/net/PacketQueue.h"
 #include "Game/net/SessionPackets.h"
 #include "Game/save/EmailTurn.h"
+#include "Game/save/GameLoader.h"
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMRecords.h"
 #include "hvmulti/HvMulti.h"
@@ -535,7 +536,10 @@ std::int16_t JoinSession(CClntApp& app) {
 std::int16_t HostSavedGame(CClntApp& app) {
   if (!ChooseFile(app, LOAD_SAVED_ONLY)) return kScreenSessions;
   SaveHeader header;
-  if (!ReadPlayableSave(std::string(app.Load().directory) + app.Load().fileName, &header)) {
+  // Its Start loads it: a copy that could not be loaded whole, with the
+  // server's half beside it, would end the session there.
+  if (!ReadPlayableSave(std::string(app.Load().directory) + app.Load().fileName, &header) ||
+      !SavedGameReadsWhole(app.Load().fileName, true)) {
     app.ForgetGameFile();
     app.ShowTextBox("INVALIDF");
     return kScreenSessions;

@@ -30,6 +30,7 @@ enum NetWindowMessage : std::uint32_t {
   WM_NET_SENT_AWAY = 0x915,
   WM_NET_END_TURN_REFUSED = 0x916,
   WM_NET_LEAVE_FOR_LOAD = 0x917,
+  WM_NET_HOST_LEFT = 0x918,
 };
 
 // One pass. 1 when a packet was taken (whatever its type, and whether or not

@@ -201,6 +201,16 @@ bool SentAway(const PacketContext& p) {
   return Post(p, WM_NET_SENT_AWAY);
 }
 
+// The host left, and its session with it: the player is told and leaves.
+// Only the server's word counts, as for a removal; the server's own leave
+// that follows is then no lost contact.
+bool HostLeft(const PacketContext& p) {
+  if (p.session == nullptr || !p.session->multi || p.from != p.session->multi->GetServerId())
+    return Refuse(p, "The host's leave told by another than the server");
+  p.session->NoteGameEnded();
+  return Post(p, WM_NET_HOST_LEFT);
+}
+
 // The server took no end of this game's turn: the game stands at another
 // turn than the server's, and the player is told. Only the server's word
 // counts, as for a removal (an e-mail game's input is the server's own).
@@ -287,6 +297,7 @@ constexpr HandlerEntry kHandlers[] = {
     {PKT_END_TURN, 8, false, EndTurnCommand},
     {PKT_TURN_RESULTS, 8, false, PostPlain<WM_NET_TURN_RESULTS>},
     {PKT_PLAYER_ID, 16, false, PlayerId},
+    {PKT_END_GAME, 8, false, HostLeft},
     {PKT_SAVE_GAME, 272, false, SaveRequest},
     {PKT_LOAD_GAME, kLoadDataBytes, false, LoadData},
     {PKT_AUTOSAVE, 12, false, PostLong<WM_NET_AUTOSAVE>},

@@ -52,6 +52,10 @@ class OpenFile {
   plat::FILE* m_fp;
 };
 
+// The server's autosave, whose backup stands in for it.
+constexpr const char* kAutosaveServerFile = "autosave.svr";
+constexpr const char* kAutosaveServerBackup = "asavebak.svr";
+
 std::string NameInPacket(std::span<const std::uint8_t> packet) {
   const char* text = reinterpret_cast<const char*>(packet.data() + 8);
   return std::string(text, strnlen(text, kSavePacketNameSize));
@@ -137,7 +141,10 @@ class KeptGame {
     m_settled = true;
     delete g_gameData;
     g_gameData = nullptr;
-    if (m_game != nullptr) MakeCurrent(std::exchange(m_game, nullptr), m_asteroids);
+    if (m_game != nullptr)
+      MakeCurrent(std::exchange(m_game, nullptr), m_asteroids);
+    else
+      g_numAsteroids = m_asteroids;
   }
 
   // Runs `step` with the kept game as the running game again, the loaded one
@@ -220,6 +227,31 @@ plat::FILE* OpenSave(const std::string& directory, const std::string& name) {
   return fp;
 }
 
+// The game data after the header and chapter (where `file` stands) reads
+// whole; read into a game of its own, which goes again, the running game left
+// as it was.
+bool GameDataReads(const OpenFile& file, long fileLength, const SaveHeader& header) {
+  KeptGame running;
+  g_gameData = new CGameData(header.chapter, header.chaptersPerGuild);
+  const bool read = LoadModel(file, fileLength, *g_gameData);
+  running.Restore();
+  return read;
+}
+
+bool FileOpens(const std::string& path) {
+  plat::FILE* fp = plat::fopen(path.c_str(), "rb");
+  if (fp != nullptr) plat::fclose(fp);
+  return fp != nullptr;
+}
+
+// The server's half, as the server looks for it beside the client's: the
+// file the load packet names, or for the autosave its backup.
+bool ServerHalfPresent(const std::string& directory, const std::string& serverFile) {
+  if (!IsPlainFileName(serverFile)) return false;
+  return FileOpens(directory + serverFile) ||
+         (serverFile == kAutosaveServerFile && FileOpens(directory + kAutosaveServerBackup));
+}
+
 }  // namespace
 
 CGameLoader::CGameLoader(Mode mode, std::string directory, std::string name, LoadPlace place)
@@ -256,13 +288,22 @@ CGameLoader CGameLoader::ForRequest(const char* name, LoadPlace place) {
   return CGameLoader(Mode::Request, dir, name ? name : "", place);
 }
 
-int CGameLoader::Request() {
-  if (!m_valid) return 3;
+bool CGameLoader::ReadsWhole(bool serverHalfHere) {
+  if (!m_valid) return false;
   OpenFile file(OpenSave(m_directory, m_name));
-  // A file that names no chapter of its game, or whose header and game data
-  // disagree, is told before anyone is asked.
-  if (file.get() == nullptr || !ReadSaveHeader(file.get(), false, &m_header) || !ReadSaveChapter(file.get(), &m_header))
-    return 3;
+  if (file.get() == nullptr) return false;
+  const long length = file.Length();
+  if (!ReadSaveHeader(file.get(), false, &m_header) || !ReadSaveChapter(file.get(), &m_header) ||
+      !GameDataReads(file, length, m_header))
+    return false;
+  return !serverHalfHere || ServerHalfPresent(m_directory, ServerFileName());
+}
+
+int CGameLoader::Request(bool serverHalfHere) {
+  // A file that cannot be loaded is told before anyone is asked: once
+  // asked, the server loads its half, and the running game could no longer
+  // go on.
+  if (!ReadsWhole(serverHalfHere)) return 3;
   SendLoadPacket(PKT_LOAD_REQUEST, ReplaceExtension(m_name, ".clt"), m_header.identifier, PlayingChapter(), m_place);
   return 1;
 }
@@ -283,14 +324,6 @@ bool CGameLoader::Load() {
   // A file of the name that holds another game would be played in the place
   // of the one the others load: a world of its own, out of step with theirs.
   if (m_game && m_header.identifier != *m_game) return false;
-  // The server loads the file the packet names as it stands, and the other
-  // players load their ".clt" copy of it: the header's server file name
-  // serves both, where the player's own name would send the server to a
-  // client file. The chapter named is the one this file is played as, which
-  // the server gives the player from then on.
-  if (m_mode == Mode::Request)
-    SendLoadPacket(PKT_LOAD_GAME, m_header.serverFile.empty() ? m_name : m_header.serverFile, m_header.identifier,
-                   m_header.chapter, m_place);
 
   KeptGame before;
   g_gameData = new CGameData(m_header.chapter, m_header.chaptersPerGuild);
@@ -299,6 +332,15 @@ bool CGameLoader::Load() {
     before.Restore();
     return false;
   }
+  // Only a game read whole has the server load its half: one refused before
+  // leaves the server on the running game, which goes on. The server loads
+  // the file the packet names as it stands, and the other players load their
+  // ".clt" copy of it: the header's server file name serves both, where the
+  // player's own name would send the server to a client file. The chapter
+  // named is the one this file is played as, which the server gives the
+  // player from then on.
+  if (m_mode == Mode::Request)
+    SendLoadPacket(PKT_LOAD_GAME, ServerFileName(), m_header.identifier, m_header.chapter, m_place);
   // The screen that shows the running game goes while that game is the one
   // of record: what its views release (a terrain replay's movers, say) is
   // found in the game they were made over, not in the one loaded.
@@ -332,12 +374,16 @@ namespace {
 std::optional<CGameLoader> g_keptLoader;
 }  // namespace
 
-int RequestLoad(const char* name, LoadPlace place) {
+int RequestLoad(const char* name, LoadPlace place, bool serverHalfHere) {
   g_keptLoader.reset();
   if (name == nullptr || name[0] == '\0' || name[0] == '.') return 2;
   ClientShell().OpenProgress("LOADGAME", 0);
   g_keptLoader = CGameLoader::ForRequest(name, place);
-  return g_keptLoader->Request();
+  return g_keptLoader->Request(serverHalfHere);
+}
+
+bool SavedGameReadsWhole(const char* name, bool serverHalfHere) {
+  return CGameLoader::ForRequest(name, LoadPlace::SaveDirectory).ReadsWhole(serverHalfHere);
 }
 
 bool KeptLoaderExists() { return g_keptLoader.has_value(); }

@@ -34,16 +34,20 @@ class CGameLoader {
 
   bool Valid() const { return m_valid; }
 
-  // Request mode, first step: opens the file, reads its header and the
-  // chapter it is played as and sends packet 11 to all. 1 when the request
-  // went out; 3 when the file cannot be opened or read, names no chapter of
-  // its game or its header and game data disagree (ReadSaveChapter).
-  int Request();
+  // Request mode: the file opens and reads whole (its game data read into a
+  // game of its own, the running game left as it was), names a chapter of
+  // its game, its header and game data agree (ReadSaveChapter), and, with
+  // `serverHalfHere` (the server runs on this machine), the server's half
+  // is beside it. Nothing is sent.
+  bool ReadsWhole(bool serverHalfHere);
+  // Request mode, first step: the checks of ReadsWhole, then packet 11 to
+  // all. 1 when the request went out; 3 when a check failed.
+  int Request(bool serverHalfHere = false);
 
-  // Reads the whole file: header, in request mode packet 7 (naming the
-  // header's server file and the chapter the file is played as) to all, the game
-  // data (replacing g_gameData), the application's block, the replay and
-  // terrain replay files. False, with the running game as it was and the
+  // Reads the whole file: header, the game data (replacing g_gameData), in
+  // request mode then packet 7 (naming the header's server file and the
+  // chapter the file is played as) to all, the application's block, the
+  // replay and terrain replay files. False, with the running game as it was and the
   // "Cannot open file!" box for a file that does not open, when anything
   // fails or the file is not of the game a load packet named.
   bool Load();
@@ -52,6 +56,9 @@ class CGameLoader {
   const std::string& FileName() const { return m_name; }
 
  private:
+  // The file the server loads: the header's server file, else the loader's own.
+  const std::string& ServerFileName() const { return m_header.serverFile.empty() ? m_name : m_header.serverFile; }
+
   enum class Mode { Email, LoadData, Request };
   CGameLoader(Mode mode, std::string directory, std::string name, LoadPlace place);
 
@@ -68,8 +75,11 @@ class CGameLoader {
 // The one loader the shell keeps between the player's request and the
 // answer to it (packet 12).
 // Makes it over `name` in `place` and sends the request: 1 sent, 2 cancelled
-// (empty name or one starting with '.'), 3 the file cannot be read.
-int RequestLoad(const char* name, LoadPlace place);
+// (empty name or one starting with '.'), 3 the file cannot be read
+// (CGameLoader::Request, which `serverHalfHere` is handed to).
+int RequestLoad(const char* name, LoadPlace place, bool serverHalfHere = false);
+// The saved game `name` of the save directory passes CGameLoader::ReadsWhole.
+bool SavedGameReadsWhole(const char* name, bool serverHalfHere);
 bool KeptLoaderExists();
 void DeleteKeptLoader();
 // The kept loader reads its file (false when there is none or it fails).

@@ -414,6 +414,23 @@ TEST(SrvGameLeave, AQuitAndTheLibrarysLeaveAreOneLeaveAndTheHostsLeaveTellsNobod
   EXPECT_EQ(leaves, 2);
 }
 
+// The host's end of the game tells the others in play why their session
+// goes, rather than leave them to find the server gone.
+TEST(SrvGameLeave, TheHostsEndOfTheGameIsToldToTheOthersInPlay) {
+  const quentest::TempDir dir("quen_srv_host_ends");
+  RecordingOutbox out;
+  SrvLog log;
+  SrvGame game(out, log, nullptr, 1234, FolderPath(dir));
+  game.SetHost(7);
+  for (std::uint32_t p : {7u, 8u, 9u}) game.PlayerJoined(p);
+  StartTestGame(game, {{7, 0}, {8, 1}, {9, 8}}, 2);
+  out.sent.clear();
+  ASSERT_TRUE(game.Receive(7, Small(PKT_END_GAME)));
+  EXPECT_TRUE(game.Ended());
+  for (std::uint32_t p : {8u, 9u}) EXPECT_EQ(out.Of(p, PKT_END_GAME).size(), 1u) << p;
+  EXPECT_TRUE(out.Of(7, PKT_END_GAME).empty());
+}
+
 TEST_F(SrvGameTest, MalformedAndStrangersPacketsAreRefusedWithoutEffect) {
   const std::uint8_t tiny[3] = {3, 0, 0};
   EXPECT_FALSE(game.Receive(7, tiny));

@@ -211,7 +211,7 @@ TEST_F(Packets, EmailEndOfTurnSendsPacketOneWritesTheTurnFileAndLeaves) {
   EXPECT_EQ(EmailTurnFileName("solo", 9, 40), "solo-10-40.ecl");
 }
 
-TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryLeavesTheGame) {
+TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryEndsOnlyAGameTheServerLeft) {
   CClntApp& app = Start();
   std::vector<int> answers{0, 0, 1};
   int kept = 0;
@@ -234,9 +234,17 @@ TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryLeavesTheGame) {
   // A load permission without a loader is ignored.
   SendMessage(g_mainWnd, WM_APP_LOAD_PERMISSION, 1, 0);
   EXPECT_TRUE(app.Busy());
+  // A retry cancelled leaves the game as it was; once the server refused its
+  // half of a load this side made, the game has ended, and the player is told.
   answers = {2};
   app.NoteLoadRetry(true);
   AppTestState::SetRunning(app, true);
+  SendMessage(g_mainWnd, WM_APP_LOAD_REQUEST, 0, 0);
+  EXPECT_TRUE(app.Running());
+  answers = {2};
+  app.NoteLoadRetry(true);
+  app.NoteOutOfStepWithServer(true);
+  backend->PressKey(VK_RETURN, 10);  // the box's OK
   SendMessage(g_mainWnd, WM_APP_LOAD_REQUEST, 0, 0);
   EXPECT_FALSE(app.Running());
   EXPECT_FALSE(app.Busy());

@@ -14,10 +14,13 @@
 #include "Game/app/CClntApp.h"
 #include "Game/app/CDlgBase.h"
 #include "Game/app/CMessageBoxes.h"
+#include "Game/app/GameLife.h"
+#include "Game/base/GInstData.h"
 #include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/ScreenFlow.h"
 #include "Game/net/NetSession.h"
 #include "Game/save/EmailTurn.h"
+#include "Game/save/SaveGame.h"
 #include "media/CDDraw.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
@@ -284,7 +287,11 @@ TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
 // A saved game hosted again tells the server, first, the chapters a guild of
 // its file and its save identifier, which the others' copies are held to.
 TEST_F(ScreenFlowRun, AHostedSavedGameAnnouncesItsFilesChaptersAndIdentifier) {
-  WriteSavedCopy(drive, 13, 6);
+  // Its Start loads it: it is hosted only whole, with its server half.
+  CreateGame(13, 6);
+  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "ours.clt", 1, 0, false));
+  DestroyGame();
+  drive.Write("ours.svr", "server");
   nettest::FakeMulti* library = nullptr;
   std::vector<nettest::Sent> sent;
   Flow(

@@ -358,6 +358,10 @@ quen_two_players_run(TwoPlayersWithAnUnreadableCopyAreToldAndLeaveAtALoad seat-d
 # later autosave its own: asked as one who has the game, it loads the backup
 # with the host (and, its copy being of the host's chapter, is sent away).
 quen_two_players_run(TwoPlayersHoldingTheAutosaveAsTheirBackupFollowItsLoad seat-backup "" "save of turn 0 to")
+# The other player loads in play, and the host's own copy cannot be read:
+# the host leaves before its box, and the other player is told that the host
+# has left the game while that box is still open.
+quen_two_players_run(TwoPlayersAHostWithAnUnreadableCopyHoldsNobody hostcopy hc_join_told.png)
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
 # so over the game it keeps and its End Turn plays the turn; in the next turn
@@ -373,7 +377,8 @@ quen_two_players_run(TwoPlayersRestartRefused norestart
 # Two players restarting together: the host's restart, asked once the other
 # player has ended its turn, agreed to by the other player, both in the new
 # world, whose first turn they end; then the host quits (its question says
-# the game ends for everyone) and the other player is told the server is gone.
+# the game ends for everyone) and the other player is told that the host has
+# left the game.
 quen_two_players_run(TwoPlayersRestartAndTheHostQuits restart
   rs_host_restart_asked.png,rs_host_restarted.png,rs_host_quit.png,rs_join_question.png,rs_join_restarted.png,rs_join_next_turn.png,rs_join_host_gone.png)
 # A player joining a game in play: the host starts alone and plays turn 0;

@@ -31,7 +31,7 @@ function(quen_box_run name script captures runner)
   add_test(NAME Quenbar.${name}
     COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
-      -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone*
+      -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone*,SAVE/cutshort.*
       -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${same} -P ${runner})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
@@ -56,3 +56,6 @@ quen_box_run(ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen without_server_ha
 # The same refused below a newer save: back on the load screen, the refused
 # line is the one highlighted.
 quen_box_run(ARefusedSavedGameKeepsItsLineHighlighted refused_line_kept "" ${quen_box_dir}/run_below_a_newer_save.cmake)
+# In play, saved games that cannot be loaded, without their server half or
+# cut short, are refused where they are chosen: the game goes on.
+quen_box_run(UnreadableSavesInPlayLeaveTheGameAsItWas unreadable_in_play "" ${quen_box_dir}/run_with_unreadable_saves.cmake)
