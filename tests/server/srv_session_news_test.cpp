@@ -19,6 +19,7 @@
 #include "Game/model/GViewNotices.h"
 #include "Game/net/NetDispatcher.h"
 #include "Game/net/NetSession.h"
+#include "Game/net/SessionPackets.h"
 #include "Game/rules/GUnitTem.h"
 #include "platform/core/clock.h"
 #include "platform/resource/module.h"
@@ -181,8 +182,11 @@ TEST_F(SrvSessionNews, LampsLightAsChaptersEndTheirTurnAndALoadAnswersWithTheLam
   EXPECT_EQ(ReadU16(status[0], 0), PKT_STATUS);
   EXPECT_TRUE(Game().Receive(8, status[0]));
 
-  // Chapter 0 ends the loaded turn; a load of a file that is not there
-  // leaves the game as it was, and its reply says how the lamps stand.
+  // Chapter 0, its copy of the loaded game shown, ends the loaded turn; a
+  // load of a file that is not there leaves the game as it was, and its
+  // reply says how the lamps stand.
+  ASSERT_TRUE(Game().Receive(
+      7, Pkt<kCopyNameSize>(PKT_PLAYER_NAME).U16(8, 0).Text(10, 30, "Seven").U32(CopyNamePacket::kCopyAt, 42)));
   ASSERT_TRUE(Game().Receive(7, Pkt<16>(PKT_END_TURN).U32(8, 0)));
   EXPECT_FALSE(Game().Receive(8, Pkt<276>(PKT_LOAD_GAME).Text(8, 256, "none.svr").U32(264, 42)));
   eight.TakeNew(out, 8, session);
