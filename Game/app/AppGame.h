@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Game/app/ServerWait.h"
+#include "Game/setup/GameSetup.h"
 #include "platform/core/types.h"
 
 // How this program takes part in the game.
@@ -75,6 +76,9 @@ struct AppGame {
   // The set-up screen just left sent this player's settings: the guild
   // screen need not ask for them (0).
   std::uint8_t settingsRequested = 1;
+  // The player's own settings, from before the server's answer made them
+  // this game's.
+  std::optional<GameSettingsPacket> ownSettings;
   // A session is open for the game, and this player is in it.
   std::uint32_t sessionOpen = 0;
   std::uint32_t inSession = 0;

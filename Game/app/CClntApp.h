@@ -389,8 +389,6 @@ class CClntApp : public CClntBase {
   // The end of a game that went back to the front end's choice before it
   // was played, and the begin of the next (UnwindToScreen).
   void EndGameInFrontEnd();
-  // The player's own set-up and names, as the settings file keeps them.
-  void TakePlayerSetup();
   // The thread's message hook, which sends Escape in the main window's
   // children to the main window.
   static void InstallMessageHook();

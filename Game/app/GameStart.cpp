@@ -1,5 +1,6 @@
 // Carrying the program from the front end into a game and back.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Game/app/AppGlobals.h"
@@ -115,17 +116,13 @@ void CClntApp::ForgetGame() {
   ResetDefaultBattlePlans();
 }
 
-void CClntApp::TakePlayerSetup() {
+int CClntApp::StartFrontEnd(const char* commandLine) {
+  BeginGame();
   ResetSettings(SETUP_CONFIG, 0);
   for (std::int16_t group = SETUP_FOG; group <= SETUP_OPTIONS; ++group) ResetSettings(group, 1);
   m_gameSettings->word16 = 0;
-  LoadUserInfo();
-}
-
-int CClntApp::StartFrontEnd(const char* commandLine) {
-  BeginGame();
-  TakePlayerSetup();
   m_screens.frontEndWord = 1;
+  LoadUserInfo();
   if (g_sndPlay) {
     g_sndPlay->Init(g_mainWnd, m_options.musicLevel, m_options.effectsLevel, m_options.speech);
     g_sndPlay->SetLevels(m_options.musicLevel, m_options.effectsLevel, m_options.speech);
@@ -245,18 +242,16 @@ void CClntApp::EndGameInFrontEnd() {
   // A game the front end set up and left before its loop ran (an e-mail
   // game created, a waiting room left, a join refused) ends here as a played
   // one does, and the next begins as the first did. How the player chose to
-  // take part stays for the screen gone back to, and so does the
-  // configuration last chosen on the screen; the settings a server answered
-  // for the game left give way to the player's own, as a played game's do.
+  // take part stays for the screen gone back to; the settings a server
+  // answered for the game left give way to the player's own again.
   AppRole chosen = m_game.role;
   chosen.settingsLocked = 0;
-  const GameConfigPacket config = *m_gameConfig;
+  const std::optional<GameSettingsPacket> own = m_game.ownSettings;
   DeleteKeptLoader();
   DropOwnSavesAside();
   BeginGame();
-  TakePlayerSetup();
-  *m_gameConfig = config;
   m_game.role = chosen;
+  if (own && m_gameSettings) *m_gameSettings = *own;
 }
 
 void CClntApp::TearDownGame() {

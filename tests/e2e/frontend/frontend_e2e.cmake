@@ -78,8 +78,8 @@ set_tests_properties(Quenbar.ASecondGameStartsAsTheFirstDid PROPERTIES TIMEOUT 1
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Each game takes its configuration from its own file, not from a game before
-# it in the run that never reached play: an e-mail turn after a waiting room
-# of another chapter count left, and the guild screen of a new game after it.
+# it in the run that never reached play: an e-mail turn after an e-mail game
+# of another chapter count created, and the guild screen of a new game after it.
 add_test(NAME Quenbar.EachGameTakesItsOwnConfiguration
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_games_after_others.sh $<TARGET_FILE:quenbar>
     ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
