@@ -5,14 +5,15 @@
 // begins when the front end opens to choose it and ends when its loop is
 // left, whichever way, or when the front end goes back before the screens
 // that set it up (CClntApp::BeginGame, EndGame and EndGameInFrontEnd,
-// GameStart.cpp): each
-// starts from this record as the program's first game does, with the
-// session's part of the game (Game/net/SessionGame.h) beside it. The end
-// lets go of the rest of the game too: its views and game data, its
-// connection, the loader kept for a load, the player's saves written aside,
-// the views' per-game state (IAppViewNotices::ForgetGame). What lives for the program's run stays out: the
-// player's names and options, the settings and set-up blocks, the chapter
-// chosen, the session object and its library, the window.
+// GameStart.cpp): each starts from this record as the program's first game
+// does, with the session's part of the game (Game/net/SessionGame.h) beside
+// it. The end lets go of the rest of the game too: its views and game data,
+// its connection, the loader kept for a load, the player's saves written
+// aside, the views' per-game state (IAppViewNotices::ForgetGame), the
+// battle plans in force, the units' detour pattern. What lives for the
+// program's run stays out: the player's names and options, the settings and
+// set-up blocks, the chapter chosen, the session object and its library,
+// the window.
 //
 // Game thread only.
 
