@@ -3,14 +3,17 @@
 // takes part in it, the file it starts from, the session it is played in,
 // and the game loop's state with the server's answers it waits for. A game
 // begins when the front end opens to choose it and ends when its loop is
-// left, whichever way (CClntApp::BeginGame and EndGame, GameStart.cpp): each
-// starts from this record as the program's first game does, with the
-// session's part of the game (Game/net/SessionGame.h) beside it. The end
-// lets go of the rest of the game too: its views and game data, its
-// connection, the loader kept for a load, the player's saves written aside,
-// the views' turn marker. What lives for the program's run stays out: the
-// player's names and options, the settings and set-up blocks, the chapter
-// chosen, the session object and its library, the window.
+// left, whichever way, or when the front end goes back before the screens
+// that set it up (CClntApp::BeginGame, EndGame and EndGameInFrontEnd,
+// GameStart.cpp): each starts from this record as the program's first game
+// does, with the session's part of the game (Game/net/SessionGame.h) beside
+// it. The end lets go of the rest of the game too: its views and game data,
+// its connection, the loader kept for a load, the player's saves written
+// aside, the views' per-game state (IAppViewNotices::ForgetGame), the
+// battle plans in force, the units' detour pattern. What lives for the
+// program's run stays out: the player's names and options, the settings and
+// set-up blocks, the chapter chosen, the session object and its library,
+// the window.
 //
 // Game thread only.
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "Game/app/ServerWait.h"
+#include "Game/setup/GameSetup.h"
 #include "platform/core/types.h"
 
 // How this program takes part in the game.
@@ -47,6 +51,15 @@ struct AppLoad {
   bool LoadedGame() const { return fileName[0] != '\0'; }
 };
 
+// The file last asked for from inside the game, and whether it could not be
+// read: the load list that comes back after its load failed highlights it.
+struct AppAskedLoad {
+  std::uint16_t mode = 0;  // the list's mode it was chosen in
+  std::string directory;
+  std::string fileName;
+  bool unreadable = false;
+};
+
 // A window message kept until the call running returns.
 struct KeptMessage {
   plat::UINT message;
@@ -58,9 +71,15 @@ struct AppGame {
   AppRole role;
   AppLoad load;
   std::uint16_t chaptersPerGuild = 8;
+  // The front end has come to the screens that set this game up: going back
+  // before them ends it (CClntApp::UnwindToScreen).
+  bool setUp = false;
   // The set-up screen just left sent this player's settings: the guild
   // screen need not ask for them (0).
   std::uint8_t settingsRequested = 1;
+  // The player's own settings, from before the server's answer made them
+  // this game's.
+  std::optional<GameSettingsPacket> ownSettings;
   // A session is open for the game, and this player is in it.
   std::uint32_t sessionOpen = 0;
   std::uint32_t inSession = 0;
@@ -84,4 +103,5 @@ struct AppGame {
   std::optional<AppLoad> frontEndLoad;
   std::uint32_t reloadAfterFailure = 0;
   bool outOfStepWithServer = false;
+  AppAskedLoad askedLoad;
 };

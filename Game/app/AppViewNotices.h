@@ -29,6 +29,9 @@ class IAppViewNotices : public IViewNotices {
   virtual void SetTurnMarker(std::int32_t /*turn*/) {}
   // The notification panel drops its lines with the notifications.
   virtual void ClearNotificationLines() {}
+  // A game begins or ends: what the screen keeps of one game (places, modes
+  // and switches of the shared screen record and the views) goes.
+  virtual void ForgetGame() {}
   // The space replay view closes its replay file before a load.
   virtual void CloseReplayFile() {}
   // The framework's shared block of a saved game, before the views' blocks.

@@ -107,9 +107,11 @@ class CClntApp : public CClntBase {
   // Game start and tear-down. Every game begins in StartFrontEnd, before its
   // front end opens, and ends, whichever way its loop was left, in EndGame;
   // when the program ends with it, its connection goes with the program (the
-  // quit question has told the server what it should). Between them the
-  // game's own state (AppGame.h, SessionGame.h) starts as the program's first
-  // game's does and is gone after it.
+  // quit question has told the server what it should). A game the front end
+  // left before it was played ends, and the next begins, when the player goes
+  // back before the screens that set one up (UnwindToScreen). Between them the
+  // game's own state (AppGame.h, SessionGame.h, the views' per-game state)
+  // starts as the program's first game's does and is gone after it.
   enum class GameEnd { BackToFrontEnd, ProgramEnds };
   void BeginGame();
   void EndGame(GameEnd end);
@@ -256,6 +258,7 @@ class CClntApp : public CClntBase {
   // A load asked for again after its file proved invalid: the load list
   // comes back with that file.
   bool RetryingLoad() const { return m_game.reloadAfterFailure != 0; }
+  AppAskedLoad& AskedLoad() { return m_game.askedLoad; }
   void NoteLoadRetry(bool retrying) { m_game.reloadAfterFailure = retrying ? 1 : 0; }
   // The game shown is no longer the server's: this side loaded a game whose
   // server half was then refused. Only another load brings the two together
@@ -390,6 +393,9 @@ class CClntApp : public CClntBase {
 
   // Fresh records of the game's state, the application's and the session's.
   void ForgetGame();
+  // The end of a game that went back to the front end's choice before it
+  // was played, and the begin of the next (UnwindToScreen).
+  void EndGameInFrontEnd();
   // The thread's message hook, which sends Escape in the main window's
   // children to the main window.
   static void InstallMessageHook();

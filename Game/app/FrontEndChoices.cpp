@@ -81,7 +81,10 @@ void CClntApp::MarkConfigFromFile(bool settingsLocked) {
 }
 
 void CClntApp::RefreshGameSettings() {
-  if (m_game.settingsRequested) RequestGameSettings(*m_gameSettings, m_chapter.id);
+  if (m_game.settingsRequested) {
+    if (!m_game.ownSettings) m_game.ownSettings = *m_gameSettings;
+    RequestGameSettings(*m_gameSettings, m_chapter.id);
+  }
   m_game.settingsRequested = 1;
 }
 

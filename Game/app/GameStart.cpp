@@ -1,5 +1,6 @@
 // Carrying the program from the front end into a game and back.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Game/app/AppGlobals.h"
@@ -10,8 +11,10 @@
 #include "Game/base/ClientShell.h"
 #include "Game/base/GInstData.h"
 #include "Game/base/Packets.h"
+#include "Game/model/GUnit.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/PacketQueue.h"
+#include "Game/rules/GDefBP.h"
 #include "Game/save/GameLoader.h"
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMulti.h"
@@ -31,6 +34,9 @@ namespace {
 constexpr int kTitleScreen = 1;
 constexpr int kHostScreen = 12;
 constexpr int kJoinScreen = 13;
+// The screens from here on set up one game (its configuration, server,
+// session or chapter); those before it choose how to take part in one.
+constexpr int kFirstGameScreen = 10;
 constexpr std::size_t kJoinNameSize = 260;
 
 // Until the front-end screens exist: one screen that says so, and leaves.
@@ -90,6 +96,8 @@ void CClntApp::EndGame(GameEnd end) {
   if (end == GameEnd::ProgramEnds) {
     if (GameExists()) DestroyGame();
   } else {
+    // Its end is this one: not the end of a game the front end left unplayed.
+    m_game.setUp = false;
     UnwindToScreen(kTitleScreen);
   }
   DeleteKeptLoader();
@@ -103,6 +111,9 @@ void CClntApp::ForgetGame() {
   m_game = AppGame{};
   if (g_session) g_session->game = SessionGame{};
   AppViewNotices().SetTurnMarker(-1);
+  AppViewNotices().ForgetGame();
+  ResetUnitDetours();
+  ResetDefaultBattlePlans();
 }
 
 int CClntApp::StartFrontEnd(const char* commandLine) {
@@ -172,7 +183,9 @@ int CClntApp::StartFrontEnd(const char* commandLine) {
     return 0;
   }
   if (!LoadedGame()) ClientShell().OpenProgress("GAMEINI1", 1);
-  if (m_game.role.singlePlayer && !LoadedGame()) WriteUserInfo();
+  // The settings file keeps what the player chose on the screens: an e-mail
+  // turn's chapter is its input file's, and no choice for the next game.
+  if (m_game.role.singlePlayer && !m_game.role.emailGame && !LoadedGame()) WriteUserInfo();
   leaveFrontEnd();
   if (!LoadedGame()) CreateGame(m_chapter.id, m_game.chaptersPerGuild);
   if (GameExists() && m_chapter.id < 40) {
@@ -219,6 +232,26 @@ void CClntApp::UnwindToScreen(std::int16_t screen) {
   }
   if (screen < 10) m_game.role.host = 0;
   if (screen < 3) m_game.role.singlePlayer = 0;
+  if (screen >= kFirstGameScreen)
+    m_game.setUp = true;
+  else if (m_game.setUp)
+    EndGameInFrontEnd();
+}
+
+void CClntApp::EndGameInFrontEnd() {
+  // A game the front end set up and left before its loop ran (an e-mail
+  // game created, a waiting room left, a join refused) ends here as a played
+  // one does, and the next begins as the first did. How the player chose to
+  // take part stays for the screen gone back to; the settings a server
+  // answered for the game left give way to the player's own again.
+  AppRole chosen = m_game.role;
+  chosen.settingsLocked = 0;
+  const std::optional<GameSettingsPacket> own = m_game.ownSettings;
+  DeleteKeptLoader();
+  DropOwnSavesAside();
+  BeginGame();
+  m_game.role = chosen;
+  if (own && m_gameSettings) *m_gameSettings = *own;
 }
 
 void CClntApp::TearDownGame() {

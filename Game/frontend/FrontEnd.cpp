@@ -20,14 +20,6 @@ std::unique_ptr<CInitializingDlg>& OpenProgress() {
   return progress;
 }
 
-// The file last asked for from inside a game, and whether it could not be
-// read: the list that comes back after its load failed highlights it.
-struct AskedLoad {
-  LoadChoice choice;
-  bool unreadable = false;
-};
-AskedLoad g_askedLoad;
-
 }  // namespace
 
 void OpenProgressWindow(const char* text, int animation) {
@@ -61,18 +53,26 @@ int AnswerLoadRequest(std::uint32_t loadMode) {
     }
     return sent == 1 ? 1 : 2;
   }
-  const bool failed = g_askedLoad.unreadable || g_app->RetryingLoad();
-  LoadChoice choice = failed ? std::move(g_askedLoad.choice) : LoadChoice{};
-  g_askedLoad = {};
-  if (!failed) choice.mode = loadMode == LOAD_SAVED_ONLY ? LOAD_SAVED_ONLY : LOAD_SAVED_GAMES;
+  // The file asked for last in this game, kept with the game's records.
+  AppAskedLoad& asked = g_app->AskedLoad();
+  const bool failed = asked.unreadable || g_app->RetryingLoad();
+  LoadChoice choice;
+  if (failed) {
+    if (asked.mode != 0) choice.mode = asked.mode;
+    choice.directory = std::move(asked.directory);
+    choice.fileName = std::move(asked.fileName);
+  } else {
+    choice.mode = loadMode == LOAD_SAVED_ONLY ? LOAD_SAVED_ONLY : LOAD_SAVED_GAMES;
+  }
+  asked = {};
   choice.inGame = GameExists();
   if (RunLoadDlg(*g_app, choice) != 1) return 2;
-  g_askedLoad.choice = choice;
+  asked = {choice.mode, choice.directory, choice.fileName, false};
   const LoadPlace place = choice.mode == LOAD_SCENARIOS ? LoadPlace::ScenarioDirectory : LoadPlace::SaveDirectory;
   const int sent = RequestLoad(choice.fileName.c_str(), place, serverHalfHere);
   if (sent == kLoadUnreadable) {
     g_app->ShowTextBox("INVALIDF");
-    g_askedLoad.unreadable = true;
+    asked.unreadable = true;
     return 0;
   }
   return sent == 1 ? 1 : 2;

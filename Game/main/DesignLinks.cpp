@@ -18,6 +18,10 @@ namespace {
 class CGameScreenNotices : public CViewNotices {
  public:
   void CloseReplayFile() override { CloseAppReplayFile(); }
+  void ForgetGame() override {
+    CViewNotices::ForgetGame();
+    CVAstSpace::labelsOn = 0;
+  }
   std::unique_ptr<IGameView> CreateView(ViewType type, plat::HWND window, plat::HINSTANCE instance) override {
     if (type == VIEW_DESIGN) return std::make_unique<CDesignView>(window, instance);
     if (type == VIEW_TERRAIN) return std::make_unique<CVTerrain>(window, instance);

@@ -48,6 +48,8 @@ DefaultBattlePlanTable::DefaultBattlePlanTable() {
   }
 }
 
+void ResetDefaultBattlePlans() { InForce() = PlansInForce{}; }
+
 // Values of a block past the eleventh class have nowhere to go: they are
 // passed over, and a twelfth block's first key tells the player.
 void DefaultBattlePlanTable::ReadFile(std::uint16_t chapterId) {

@@ -43,6 +43,10 @@ const std::uint8_t* GetDefaultRetreatPlan(int unitClass);
 void SetDefaultTargetingPlan(int unitClass, const TargetingPart& part);
 void SetDefaultRetreatPlan(int unitClass, const RetreatPart& part);
 
+// A game's begin and end: the built-in plans are in force again until a game
+// reads its file.
+void ResetDefaultBattlePlans();
+
 // Runs the default-battle-plan dialog; when the player confirms, the chosen
 // plans come into force, go to every player (sequenced) and into the file.
 void SendDefaultBattlePlans();

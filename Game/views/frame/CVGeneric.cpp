@@ -418,6 +418,8 @@ void CVGeneric::ForgetEarlierGame() {
   s.futureView = fresh.futureView;
   s.futureViewState = fresh.futureViewState;
   s.endTurnSentTurn = fresh.endTurnSentTurn;
+  // An END TURN of the game before is no first click of a double click.
+  s.endTurnGivenAt = fresh.endTurnGivenAt;
   ForgetCoveredStatusLine();
 }
 

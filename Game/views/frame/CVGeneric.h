@@ -365,6 +365,9 @@ class CVGeneric : public IGameView {
   void SetChatLight(int on, int force);
   void SetTurnLampCount(std::uint16_t count);
   void OnTurnLampPacket(std::span<const std::uint8_t> packet);
+  // The shared state's places, modes and times of a game start empty: at a
+  // game's begin and end, and when a restart or a load replaces its world.
+  static void ForgetEarlierGame();
   // The framework's block of a saved game, before the views' own blocks.
   static void SaveSharedState(plat::FILE* file);
   static void LoadSharedState(plat::FILE* file);
@@ -397,8 +400,6 @@ class CVGeneric : public IGameView {
   void ShowEndTurnState();
 
  private:
-  // The shared state's places and objects of a game start empty.
-  static void ForgetEarlierGame();
   void CreateControlPanel();
   void DrawGotoColumn(int column, plat::HMODULE asteroidModule);
   void FillEmptyGotoSlot(int x);

@@ -83,6 +83,11 @@ void CViewNotices::ClearNotificationLines() {
   if (SharedScreen().notifyPanel) SharedScreen().notifyPanel->ResetLines();
 }
 
+void CViewNotices::ForgetGame() {
+  CVGeneric::ForgetEarlierGame();
+  g_collisionToggle = 0;
+}
+
 std::int32_t CViewNotices::TurnMarker() { return static_cast<std::int32_t>(SharedScreen().endTurnSentTurn); }
 
 void CViewNotices::SetTurnMarker(std::int32_t turn) {

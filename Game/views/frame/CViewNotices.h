@@ -26,6 +26,7 @@ class CViewNotices : public IAppViewNotices {
 
   std::int32_t TurnMarker() override;
   void ClearNotificationLines() override;
+  void ForgetGame() override;
   void SetTurnMarker(std::int32_t turn) override;
   void SaveSharedState(plat::FILE* file) override;
   void LoadSharedState(plat::FILE* file) override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/app/CClntApp.h"
+#include "Game/rules/GDefBP.h"
 #include "media/CSprite.h"
 #include "shell_fixture.h"
 #include "tests/support/app_state.h"
@@ -95,6 +96,24 @@ TEST_F(AppChoices, HostingAloneOpensTheSessionAndAJoinedOneLeavesTheRole) {
   app.ChooseService(0, 7);
   EXPECT_EQ(app.Network().connection.connectionKind, 0);
   EXPECT_EQ(app.Network().connection.serviceType, 7);
+}
+
+TEST_F(AppChoices, GoingBackBeforeTheGameScreensEndsTheGameTheyBegan) {
+  CClntApp& app = Start();
+  const std::uint8_t builtInRetreat = GetDefaultRetreatPlan(0)[0];
+  app.UnwindToScreen(11);
+  app.ChooseNewEmailGame("-En:Game-0 HVSCS");
+  app.ChooseChapter(0, 1);
+  app.KeepSettingsLocked(1);
+  SetDefaultRetreatPlan(0, {1, 1, 1});
+  const int forgotten = screen.gamesForgotten;
+  app.UnwindToScreen(4);
+  EXPECT_EQ(app.ChaptersPerGuild(), 8);
+  EXPECT_EQ(app.Role().settingsLocked, 0u);
+  EXPECT_EQ(GetDefaultRetreatPlan(0)[0], builtInRetreat);
+  EXPECT_EQ(screen.gamesForgotten, forgotten + 1);
+  // How the player chose to take part stays for the screen gone back to.
+  EXPECT_EQ(app.Role().emailGame, 1u);
 }
 
 TEST_F(AppChoices, ASessionIsNamedAfterAGameFileOnlyWhenTheNameFits) {

@@ -56,6 +56,8 @@ struct FakeScreen : IAppViewNotices {
   std::unique_ptr<IGameView> CreateView(ViewType type, plat::HWND, plat::HINSTANCE) override {
     return createView ? createView(type) : nullptr;
   }
+  int gamesForgotten = 0;
+  void ForgetGame() override { ++gamesForgotten; }
   void ClearNotificationLines() override {
     if (clearNotificationLines) clearNotificationLines();
   }

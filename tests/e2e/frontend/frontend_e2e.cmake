@@ -77,6 +77,15 @@ add_test(NAME Quenbar.ASecondGameStartsAsTheFirstDid
 set_tests_properties(Quenbar.ASecondGameStartsAsTheFirstDid PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+# Each game takes its configuration from its own file, not from a game before
+# it in the run that never reached play: an e-mail turn after an e-mail game
+# of another chapter count created, and the guild screen of a new game after it.
+add_test(NAME Quenbar.EachGameTakesItsOwnConfiguration
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_games_after_others.sh $<TARGET_FILE:quenbar>
+    ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
+set_tests_properties(Quenbar.EachGameTakesItsOwnConfiguration PROPERTIES TIMEOUT 300
+  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+  FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Full screen on desktops larger than the screen, under Xvfb with no window
 # manager: the picture fills the display and clicks land where it is drawn.
 # Quit from the title ends the program with 0 and no sanitizer report, four
