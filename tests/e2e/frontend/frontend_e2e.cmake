@@ -58,34 +58,30 @@ add_test(NAME Quenbar.FrontEndEmailTurnPlayedAndProcessed
 set_tests_properties(Quenbar.FrontEndEmailTurnPlayedAndProcessed PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+# Quenbar.NAME plays e2e/email/RUNNER.sh with the program, the installation
+# and the player's USERINFO, the worlds seeded, within TIMEOUT seconds.
+function(quen_email_run name runner userinfo timeout)
+  add_test(NAME Quenbar.${name}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/${runner}.sh $<TARGET_FILE:quenbar>
+      ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${userinfo})
+  set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+endfunction()
+set(quen_email_userinfo ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
 # Two players' e-mail game over two turns, the host processing between them:
 # the research allocation of the first turn kept into the second, the turn
 # counted once, and a damaged input file told and not played.
-add_test(NAME Quenbar.EmailGameTurns
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_email_turns.sh $<TARGET_FILE:quenbar>
-    ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
-set_tests_properties(Quenbar.EmailGameTurns PROPERTIES TIMEOUT 150
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+quen_email_run(EmailGameTurns run_email_turns ${quen_email_userinfo} 150)
 # Games one after another in one run of the program, each begun as a fresh
 # program's: an e-mail turn after a game left by Abort, a saved game and a
 # new game after an e-mail turn; nothing is written to the e-mail files after
 # the turn.
-add_test(NAME Quenbar.ASecondGameStartsAsTheFirstDid
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_second_games.sh $<TARGET_FILE:quenbar>
-    ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
-set_tests_properties(Quenbar.ASecondGameStartsAsTheFirstDid PROPERTIES TIMEOUT 150
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+quen_email_run(ASecondGameStartsAsTheFirstDid run_second_games ${quen_email_userinfo} 150)
 # Each game takes its configuration from its own file, not from a game before
 # it in the run that never reached play: an e-mail turn after an e-mail game
 # of another chapter count created, and the guild screen of a new game after it.
-add_test(NAME Quenbar.EachGameTakesItsOwnConfiguration
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_games_after_others.sh $<TARGET_FILE:quenbar>
-    ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
-set_tests_properties(Quenbar.EachGameTakesItsOwnConfiguration PROPERTIES TIMEOUT 300
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
-  FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
+quen_email_run(EachGameTakesItsOwnConfiguration run_games_after_others ${quen_email_userinfo} 300)
 # Full screen on desktops larger than the screen, under Xvfb with no window
 # manager: the picture fills the display and clicks land where it is drawn.
 # Quit from the title ends the program with 0 and no sanitizer report, four
