@@ -24,7 +24,9 @@ constexpr std::uint32_t kEmailGameIdentifier = 0xFFFFFFDE;
 
 // Creates the game `game` in `folder` (a host folder ending in '/', or empty
 // for the current one) with the front end's start values, and its turn 0
-// input files. False, logged, when a file cannot be written.
+// input files, in place of any earlier game of that name: its players' files
+// in `folder` are removed. False, logged, when a file cannot be written or
+// removed.
 bool CreateEmailGame(const std::string& folder, const std::string& game, std::uint32_t seed, SrvLog& log);
 
 // Processes the running turn t of the game that `file` belongs to: its

@@ -4,15 +4,16 @@
 # of eight chapters a guild, played first (first_chapter8_turn.txt), holds the
 # same game data when played after an e-mail game of one chapter a guild was
 # created (games_after_others.txt), and the new game after it chooses its
-# chapter. The creation keeps the first game's input file: its chapter is in
-# no guild of one chapter.
+# chapter. The first game's input file is kept under another game's name: a
+# creation replaces every player's file of an earlier game of its own name.
 # Usage: run_games_after_others.sh QUENBAR WORKDIR USERINFO
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/email_run.sh"
-trap 'rm -f "$log" EMAIL/EMail_Game-* EMAIL/EMail_Game.esv chapter8_*.bin' EXIT
-rm -f EMAIL/EMail_Game-* EMAIL/EMail_Game.esv
+trap 'rm -f "$log" EMAIL/EMail_Game-* EMAIL/EMail_Game.esv EMAIL/Eight_A_Guild-* chapter8_*.bin' EXIT
+rm -f EMAIL/EMail_Game-* EMAIL/EMail_Game.esv EMAIL/Eight_A_Guild-*
 run create_game.txt
-newest EMAIL/EMail_Game-0.s07
+mv EMAIL/EMail_Game-0.s07 EMAIL/Eight_A_Guild-0.s07 || exit 1
+newest EMAIL/Eight_A_Guild-0.s07
 run first_chapter8_turn.txt 120
 sed -e 's/^NumberOfChapters: .*/NumberOfChapters: 1/' -e 's/^NumberOfAsteroids: .*/NumberOfAsteroids: 40/' \
   "$userinfo" >UserInfo.dat || exit 1

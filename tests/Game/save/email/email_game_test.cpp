@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -162,6 +163,19 @@ TEST_F(EmailGame, ATurnFileOfNoChapterOfTheGameOrWithoutOrdersIsSkippedAndNamed)
   EXPECT_NE(ServerLog().find("duel-0.c55: skipped"), std::string::npos) << ServerLog();
   EXPECT_NE(ServerLog().find("duel-0.c17: holds no orders"), std::string::npos) << ServerLog();
   EXPECT_NE(ServerLog().find("turn 0 processed with 1 turn files"), std::string::npos) << ServerLog();
+}
+
+// A game created under an earlier game's name replaces it: the earlier
+// game's input and turn files go, another game's stay.
+TEST_F(EmailGame, ACreationUnderAnEarlierGamesNameRemovesThatGamesPlayerFiles) {
+  for (const char* name : {"duel-2.s07", "duel-0.c03", "duel-5-0.s01", "duel-0-07.ecl", "other-0.s01"})
+    box.Write(name, "earlier");
+  ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
+  EXPECT_FALSE(std::filesystem::exists(box.Host("duel-2.s07")));
+  EXPECT_FALSE(std::filesystem::exists(box.Host("duel-0.c03")));
+  EXPECT_TRUE(std::filesystem::exists(box.Host("duel-0.s00")));
+  for (const char* name : {"duel-5-0.s01", "duel-0-07.ecl", "other-0.s01"})
+    EXPECT_EQ(box.Read(name), "earlier") << name;
 }
 
 // The players' world is named from the installation's names file, as a
