@@ -329,6 +329,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         // longer plays has ended, and the player is told so; any other goes
         // on as it was.
         if (app.OutOfStepWithServer() && GameExists()) {
+          // The load list just closed is painted over before the game goes,
+          // so the box stands over the game's last screen, not the list.
+          app.RedrawWholeView();
           app.TellOthersOfLeaving();
           app.LeaveGame();
           app.ShowTextBox("LDGMENDD");
