@@ -176,6 +176,25 @@ TEST_F(EmailGame, ACreationUnderAnEarlierGamesNameRemovesThatGamesPlayerFiles) {
   EXPECT_TRUE(std::filesystem::exists(box.Host("duel-0.s00")));
   for (const char* name : {"duel-5-0.s01", "duel-0-07.ecl", "other-0.s01"})
     EXPECT_EQ(box.Read(name), "earlier") << name;
+  for (const auto& entry : std::filesystem::directory_iterator(box.Host("")))
+    EXPECT_NE(entry.path().filename().string().rfind("duel.earlier", 0), 0u) << "left aside: " << entry.path();
+}
+
+// A creation refused because a file of the new game cannot be written (its
+// name taken by a folder) costs the earlier game of its name nothing: every
+// file of it is back as it was, and none of the new game's is left.
+TEST_F(EmailGame, ARefusedCreationLeavesTheEarlierGameOfItsNameWhole) {
+  for (const char* blocked : {"duel.esv", "duel-0.s20"}) {
+    std::vector<std::string> earlier = {"duel-2.s07", "duel-0.c03", "duel-0.s00"};
+    if (std::string(blocked) != "duel.esv") earlier.push_back("duel.esv");
+    for (const std::string& name : earlier) box.Write(name, "earlier");
+    box.Write(std::string(blocked) + "/kept", "a folder's");
+    EXPECT_FALSE(CreateEmailGame(folder, "duel", 11, log)) << blocked;
+    for (const std::string& name : earlier) EXPECT_EQ(box.Read(name), "earlier") << blocked << ": " << name;
+    EXPECT_FALSE(std::filesystem::exists(box.Host("duel-0.s01"))) << blocked;
+    for (const std::string& name : earlier) std::filesystem::remove(box.Host(name));
+    std::filesystem::remove_all(box.Host(blocked));
+  }
 }
 
 // The players' world is named from the installation's names file, as a
