@@ -1,5 +1,6 @@
 #include "server/email/SrvEarlierGame.h"
 
+#include <optional>
 #include <system_error>
 
 #include "platform/core/process.h"
@@ -10,6 +11,23 @@ namespace fs = std::filesystem;
 namespace {
 
 bool AllDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// The names of the files of `game` in `folder` (plain files: a folder of
+// such a name is no game's); none when the folder cannot be read or holds
+// more than `limit` of them.
+std::optional<std::vector<fs::path>> FilesOfGame(const fs::path& folder, std::string_view game, std::size_t limit) {
+  std::vector<fs::path> names;
+  std::error_code listing;
+  for (auto it = fs::directory_iterator(folder, listing); !listing && it != fs::directory_iterator();
+       it.increment(listing)) {
+    std::error_code kind;
+    if (!IsFileOfEmailGame(it->path().filename().string(), game) || !it->is_regular_file(kind)) continue;
+    if (names.size() == limit) return std::nullopt;
+    names.push_back(it->path().filename());
+  }
+  if (listing) return std::nullopt;
+  return names;
+}
 
 }  // namespace
 
@@ -33,23 +51,13 @@ SrvEarlierGame::~SrvEarlierGame() {
 }
 
 bool SrvEarlierGame::SetAside() {
-  std::vector<fs::path> files;
-  std::error_code listing;
-  for (auto it = fs::directory_iterator(m_folder, listing); !listing && it != fs::directory_iterator();
-       it.increment(listing)) {
-    std::error_code kind;
-    if (!IsFileOfEmailGame(it->path().filename().string(), m_game) || !it->is_regular_file(kind)) continue;
-    if (files.size() == kMaxFiles) {
-      m_log.Line("e-mail game \"%s\": an earlier game of this name has more than %zu files", m_game.c_str(), kMaxFiles);
-      return false;
-    }
-    files.push_back(it->path().filename());
-  }
-  if (listing) {
-    m_log.Line("e-mail game \"%s\": its folder cannot be read", m_game.c_str());
+  const std::optional<std::vector<fs::path>> files = FilesOfGame(m_folder, m_game, kMaxFiles);
+  if (!files) {
+    m_log.Line("e-mail game \"%s\": its folder cannot be read, or holds more than %zu files of an earlier game",
+               m_game.c_str(), kMaxFiles);
     return false;
   }
-  if (!files.empty()) {
+  if (!files->empty()) {
     std::error_code error;
     m_aside = m_folder / (m_game + ".earlier" + std::to_string(plat::GetCurrentProcessId()));
     if (!fs::create_directory(m_aside, error)) {
@@ -58,7 +66,7 @@ bool SrvEarlierGame::SetAside() {
       m_aside.clear();
       return false;
     }
-    for (const fs::path& name : files) {
+    for (const fs::path& name : *files) {
       fs::rename(m_folder / name, m_aside / name, error);
       if (error) {
         m_log.Line("e-mail game \"%s\": the earlier game's file %s cannot be set aside", m_game.c_str(),
@@ -88,17 +96,11 @@ void SrvEarlierGame::Drop() {
 // Every file under the game's names is the new game's by now: the earlier
 // game's were all moved.
 void SrvEarlierGame::RemoveNewFiles() {
-  std::vector<fs::path> written;
-  std::error_code listing;
-  for (auto it = fs::directory_iterator(m_folder, listing); !listing && it != fs::directory_iterator();
-       it.increment(listing)) {
-    std::error_code kind;
-    if (IsFileOfEmailGame(it->path().filename().string(), m_game) && it->is_regular_file(kind))
-      written.push_back(it->path());
-  }
-  for (const fs::path& file : written) {
+  const std::optional<std::vector<fs::path>> written = FilesOfGame(m_folder, m_game, kMaxFiles);
+  if (!written) return;
+  for (const fs::path& name : *written) {
     std::error_code error;
-    fs::remove(file, error);
+    fs::remove(m_folder / name, error);
   }
 }
 
