@@ -46,10 +46,11 @@ std::string TemporaryOf(const std::string& hostPath) {
   return hostPath + kSrvTemporarySuffix + std::to_string(plat::GetCurrentProcessId());
 }
 
-// "name.svr.new<process>", "name.esv.new<process>", "name-3.s07.new<process>":
-// a temporary of one of the server's own files, with any letter case the
-// folder gives it; the process that wrote it, 0 when an earlier build's name
-// ("name.svr.new") gives none. Nothing for any other file.
+// "name.svr.new<process>", "name.esv.new<process>", "name-3.s07.new<process>",
+// "name-3.c07.new<process>": a temporary of one of the server's own files or
+// of a player's turn file, with any letter case the folder gives it; the
+// process that wrote it, 0 when an earlier build's name ("name.svr.new")
+// gives none. Nothing for any other file.
 std::optional<plat::DWORD> ServerTemporaryWriter(const std::string& name) {
   const std::size_t mark = name.rfind(kSrvTemporarySuffix);
   if (mark == std::string::npos || mark < 4) return std::nullopt;
@@ -58,7 +59,7 @@ std::optional<plat::DWORD> ServerTemporaryWriter(const std::string& name) {
   std::string ext = name.substr(mark - 4, 4);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool ours = ext == ".svr" || ext == ".esv" ||
-                    (ext[1] == 's' && std::isdigit(static_cast<unsigned char>(ext[2])) &&
+                    ((ext[1] == 's' || ext[1] == 'c') && std::isdigit(static_cast<unsigned char>(ext[2])) &&
                      std::isdigit(static_cast<unsigned char>(ext[3])));
   if (!ours) return std::nullopt;
   return digits.empty() ? 0 : static_cast<plat::DWORD>(std::stoul(digits));

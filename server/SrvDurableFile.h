@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
-// The suffix of the temporary a file is written to before it takes its name.
-inline constexpr const char* kSrvTemporarySuffix = ".new";
+#include "Game/save/EmailTurn.h"
+
+// The suffix of the temporary a file is written to before it takes its name:
+// the one the players' programs give their e-mail turn files too.
+inline constexpr const char* kSrvTemporarySuffix = kEmailTemporarySuffix;
 
 // Writes `bytes` as the file at `hostPath`; false (the old file untouched,
 // the temporary removed) when any step fails.
@@ -35,9 +38,10 @@ void SrvSetSyncedWrites(bool on);
 std::optional<std::vector<std::uint8_t>> SrvReadWholeFile(const std::string& hostPath, std::size_t limit);
 
 // Removes the temporaries of the server's own files (".svr", ".esv" and the
-// e-mail input files ".s00" to ".s99", each followed by ".new" and the
-// writer's process) in `folder` (ending in '/', or empty for the current
-// folder), but those of a server still running; the number removed.
+// e-mail input files ".s00" to ".s99") and of the players' e-mail turn files
+// (".c00" to ".c99"), each followed by ".new" and the writer's process, in
+// `folder` (ending in '/', or empty for the current folder), but those of a
+// program still running; the number removed.
 int SrvRemoveStaleTemporaries(const std::string& folder);
 
 // The CRC-32 (the IEEE polynomial, as zip and PNG use it) of `bytes`.

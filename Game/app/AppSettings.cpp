@@ -45,10 +45,11 @@ void CClntApp::LoadUserInfo() {
   if (!ReadUserInfo("UserInfo.dat") && ReadSettingsFile(InstallFile("UserInfo.dat"), text)) WriteUserInfo();
 }
 
-void CClntApp::WriteEmailInfo() {
+bool CClntApp::WriteEmailInfo() {
   const std::string name = g_session ? g_session->game.emailGameName : std::string();
   UserInfo();
-  WriteSettingsFile(InstallFile(EmailInfoPrefix(name) + "eminfo.dat"), FormatEmailInfo(*m_gameConfig, *m_gameSettings));
+  return WriteSettingsFile(InstallFile(EmailInfoPrefix(name) + "eminfo.dat"),
+                           FormatEmailInfo(*m_gameConfig, *m_gameSettings));
 }
 
 void CClntApp::ResetSettings(std::int16_t group, std::int16_t level) {

@@ -94,7 +94,8 @@ class CClntApp : public CClntBase {
   // what was good; a missing one stays missing, since the title takes that
   // for the program's first start.
   void LoadUserInfo();
-  void WriteEmailInfo();
+  // Writes the e-mail game's set-up for its server; false when it cannot.
+  bool WriteEmailInfo();
   // The game set-up.
   void ResetSettings(std::int16_t group, std::int16_t level);
   std::uint16_t GetDifficulty(std::uint16_t mode) const;

@@ -15,6 +15,7 @@
 #include "Game/net/NetSession.h"
 #include "Game/net/PacketQueue.h"
 #include "Game/rules/GDefBP.h"
+#include "Game/save/EmailTurn.h"
 #include "Game/save/GameLoader.h"
 #include "Game/save/SaveGame.h"
 #include "hvmulti/HvMulti.h"
@@ -109,7 +110,11 @@ void CClntApp::EndGame(GameEnd end) {
 
 void CClntApp::ForgetGame() {
   m_game = AppGame{};
-  if (g_session) g_session->game = SessionGame{};
+  if (g_session) {
+    // An e-mail turn left before it was ended is not the chapter's turn.
+    DropEmailTurn(*g_session);
+    g_session->game = SessionGame{};
+  }
   AppViewNotices().SetTurnMarker(-1);
   AppViewNotices().ForgetGame();
   ResetUnitDetours();

@@ -290,7 +290,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       if (!g_session || !g_session->game.emailMode) return 0;
       const std::string name =
           EmailTurnFileName(g_session->game.emailGameName, GameTurn(), LocalChapterId(kNoChapterChosen));
-      if (!WriteEmailClientFile(name.c_str())) app.ShowTextBox("SAVEFAIL");
+      if (!EndEmailTurn(name.c_str())) app.ShowTextBox("SAVEFAIL");
       g_currentView = nullptr;
       app.StopGameLoop();
       AppViewNotices().SetTurnMarker(-1);

@@ -34,6 +34,16 @@ bool LoadSessionCopy() {
 
 // An order that cannot reach the turn file would be lost unseen.
 void WriteTurnFilePacket(const std::uint8_t* packet, std::uint32_t length) {
-  if (g_session && !WriteEmailPacket(*g_session, LocalChapterId(kNoChapterChosen), packet, length) && g_app)
-    g_app->ShowTextBox("SAVEFAIL");
+  if (g_session && !WriteEmailPacket(*g_session, packet, length) && g_app) g_app->ShowTextBox("SAVEFAIL");
+}
+
+// A turn taken without the state it is played on from would leave the
+// chapter no later turn to play.
+bool EndEmailTurn(const char* clientFile) {
+  if (!g_session) return false;
+  if (!WriteEmailClientFile(clientFile)) {
+    DropEmailTurn(*g_session);
+    return false;
+  }
+  return FinishEmailTurn(*g_session);
 }

@@ -19,3 +19,7 @@ bool LoadSessionCopy();
 // Appends a packet to the e-mail turn file of the local chapter; a packet
 // that cannot be written is told to the player ("SAVEFAIL").
 void WriteTurnFilePacket(const std::uint8_t* packet, std::uint32_t length);
+// The e-mail turn ended: writes the chapter's state for its next turn as
+// `clientFile`, and only then makes the turn played its turn file. False
+// when either cannot be written; the turn is then not the chapter's.
+bool EndEmailTurn(const char* clientFile);

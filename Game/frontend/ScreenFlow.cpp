@@ -218,18 +218,25 @@ std::int16_t AnnounceStartedGame(CClntApp& app) {
   return app.Role().standAlone ? kScreenGuildChapterHost : kScreenGuildChapter;
 }
 
+std::int16_t RefuseEmailCreation(CClntApp& app) {
+  app.ShowTextBox("EMAILCER");
+  app.ShowTextBox("FEERROR_");
+  return kScreenTitle;
+}
+
 // The server program creates the e-mail game's first files and ends; the
 // players then take their turns from the e-mail screen.
 std::int16_t CreateEmailGame(CClntApp& app) {
-  app.WriteEmailInfo();
+  // Without its set-up the server would make a game of its start values,
+  // not the one the configuration screen showed.
+  if (!app.WriteEmailInfo()) {
+    app.ShowTextBox("SAVEFAIL");
+    return RefuseEmailCreation(app);
+  }
   const std::string server = std::string(g_instData.GetInstallPath()) + "QuenSrvr.exe";
   const std::intptr_t code =
       plat::_spawnl(plat::_P_WAIT, server.c_str(), server.c_str(), app.Role().lobbyArgument.c_str(), nullptr);
-  if (code != 1) {
-    app.ShowTextBox("EMAILCER");
-    app.ShowTextBox("FEERROR_");
-    return kScreenTitle;
-  }
+  if (code != 1) return RefuseEmailCreation(app);
   app.ShowTextBox("EMAILCRE");
   app.MarkConfigForStart();
   app.TakeChapterCountFromConfig();

@@ -37,7 +37,8 @@ struct SessionGame {
   // The e-mail input ended on a record cut short or too long, not at its end,
   // or its header names another turn than its name.
   bool emailInputDamaged = false;
-  // The client turn file the turn being played began; empty when none.
+  // The client turn file the turn being played becomes when it is ended
+  // (it is written to its temporary meanwhile); empty when none is begun.
   std::string emailTurnFile;
   // Set while the application's state loader resumes a saved game.
   std::uint32_t loadInProgress = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "Game/base/ByteStream.h"
 #include "Game/base/ClientShell.h"
@@ -17,6 +18,7 @@
 #include "Game/net/NetSession.h"
 #include "Game/save/GameLoader.h"
 #include "Game/save/SafeWrite.h"
+#include "platform/core/process.h"
 
 namespace {
 
@@ -65,12 +67,16 @@ bool AtEnd(plat::FILE* fp) {
 
 void CloseEmailInput(CNetSession& session) { session.game.emailInput.reset(); }
 
-// A turn that is not played leaves no turn file: one only begun would be
-// taken as the chapter's turn by the host. The player is told `text`, if any.
+// Named by the process that writes it, as the server's temporaries are, so
+// that a server starting beside a program still playing leaves it be.
+std::string TemporaryOf(const std::string& turnFile) {
+  return turnFile + kEmailTemporarySuffix + std::to_string(plat::GetCurrentProcessId());
+}
+
+// A turn that is not played leaves no turn file. The player is told `text`, if any.
 bool GiveUpEmailTurn(CNetSession& session, const char* text) {
   CloseEmailInput(session);
-  if (!session.game.emailTurnFile.empty()) plat::remove(session.game.emailTurnFile.c_str());
-  session.game.emailTurnFile.clear();
+  DropEmailTurn(session);
   if (text != nullptr) ClientShell().ShowTextBox(text, nullptr);
   return false;
 }
@@ -121,8 +127,7 @@ int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter) {
     }
   }
   const std::string turnFile = EmailTurnFileName(session.game.emailGameName, localChapter);
-  plat::remove(turnFile.c_str());
-  if (plat::FILE* out = plat::fopen(turnFile.c_str(), "wb")) {
+  if (plat::FILE* out = plat::fopen(TemporaryOf(turnFile).c_str(), "wb")) {
     FileWriter(out).U32(static_cast<std::uint32_t>(playing));
     plat::fclose(out);
     session.game.emailTurnFile = turnFile;
@@ -130,15 +135,43 @@ int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter) {
   return ChapterOfName(session.game.emailGameName);
 }
 
-bool WriteEmailPacket(const CNetSession& session, std::uint16_t localChapter, const std::uint8_t* packet,
-                      std::uint32_t length) {
-  plat::FILE* out = plat::fopen(EmailTurnFileName(session.game.emailGameName, localChapter).c_str(), "ab");
-  if (out == nullptr) return false;
-  FileWriter w(out);
-  w.U32(length);
-  w.WriteBytes(std::span(packet, length));
-  const bool ok = w.Ok();
-  return plat::fclose(out) == 0 && ok;
+bool WriteEmailPacket(CNetSession& session, const std::uint8_t* packet, std::uint32_t length) {
+  if (session.game.emailTurnFile.empty()) return false;
+  plat::FILE* out = plat::fopen(TemporaryOf(session.game.emailTurnFile).c_str(), "ab");
+  bool ok = out != nullptr;
+  if (out != nullptr) {
+    FileWriter w(out);
+    w.U32(length);
+    w.WriteBytes(std::span(packet, length));
+    ok = w.Ok();
+    ok = plat::fclose(out) == 0 && ok;
+  }
+  if (!ok) DropEmailTurn(session);
+  return ok;
+}
+
+bool FinishEmailTurn(CNetSession& session) {
+  const std::string turnFile = std::exchange(session.game.emailTurnFile, std::string());
+  if (turnFile.empty()) return false;
+  const std::string temporary = TemporaryOf(turnFile);
+  // "c": the flush forces the turn to the disk before the rename makes it
+  // the turn file.
+  plat::FILE* fp = plat::fopen(temporary.c_str(), "abc");
+  bool ok = fp != nullptr;
+  if (fp != nullptr) {
+    ok = plat::fflush(fp) == 0;
+    ok = plat::fclose(fp) == 0 && ok;
+  }
+  if (!ok) {
+    DropFileAside(temporary);
+    return false;
+  }
+  return PutFileInPlace(temporary, turnFile);
+}
+
+void DropEmailTurn(CNetSession& session) {
+  const std::string turnFile = std::exchange(session.game.emailTurnFile, std::string());
+  if (!turnFile.empty()) DropFileAside(TemporaryOf(turnFile));
 }
 
 int ReadEmailPacket(CNetSession& session, std::span<std::uint8_t> buffer, std::uint32_t* length) {

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <string_view>
 #include <vector>
 
 #include "Game/base/GInstData.h"
@@ -16,6 +15,7 @@
 #include "platform/core/dospath.h"
 #include "server/SrvDurableFile.h"
 #include "server/SrvGame.h"
+#include "server/email/SrvEarlierGame.h"
 #include "server/email/SrvEmailInfo.h"
 
 namespace {
@@ -47,8 +47,6 @@ bool WriteInputFile(const std::string& path, std::uint32_t turn, bool first, con
   return SrvWriteFileDurably(path, w.Data());
 }
 
-constexpr const char* kServerFileExtension = ".esv";
-
 // "<game>-<turn>.<kind><chapter 2 digits>", a player's file of that turn.
 std::string PlayerFileName(const std::string& game, std::uint32_t turn, char kind, std::uint32_t chapter) {
   char suffix[32];
@@ -61,46 +59,12 @@ std::string PlayerFileName(const std::string& game, std::uint32_t turn, char kin
 std::string GameOfFile(const std::string& file) {
   const std::size_t dot = file.rfind('.');
   const std::string stem = file.substr(0, dot);
-  if (dot != std::string::npos && file.compare(dot, std::string::npos, kServerFileExtension) == 0) return stem;
+  if (dot != std::string::npos && file.compare(dot, std::string::npos, kEmailServerFileExtension) == 0) return stem;
   const std::size_t dash = stem.rfind('-');
   if (dash == std::string::npos || dash + 1 == stem.size() ||
       stem.find_first_not_of("0123456789", dash + 1) != std::string::npos)
     return stem;
   return stem.substr(0, dash);
-}
-
-// Whether `name` is a file of one of the game's players:
-// "<game>-<turn>.<s or c><two digits>".
-bool IsPlayerFileOf(std::string_view name, std::string_view game) {
-  if (name.size() <= game.size() || name.substr(0, game.size()) != game || name[game.size()] != '-') return false;
-  const std::string_view rest = name.substr(game.size() + 1);
-  const std::size_t dot = rest.find('.');
-  const auto digits = [](std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  return dot != std::string_view::npos && digits(rest.substr(0, dot)) && rest.size() == dot + 4 &&
-         (rest[dot + 1] == 's' || rest[dot + 1] == 'c') && digits(rest.substr(dot + 2));
-}
-
-// A game created under the name of an earlier one replaces it: the earlier
-// game's input files would stand beside the new game's, of other chapters
-// and another world, and its turn files would be taken as orders of the new
-// game's chapters. False, logged, when one cannot be removed.
-bool RemoveEarlierPlayerFiles(const std::string& folder, const std::string& game, SrvLog& log) {
-  std::vector<std::filesystem::path> earlier;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error))
-    if (IsPlayerFileOf(entry.path().filename().string(), game)) earlier.push_back(entry.path());
-  for (const std::filesystem::path& file : earlier) {
-    if (!std::filesystem::remove(file, error) && error) {
-      log.Line("e-mail game \"%s\": the earlier game's file %s cannot be removed", game.c_str(),
-               file.filename().string().c_str());
-      return false;
-    }
-  }
-  if (!earlier.empty())
-    log.Line("e-mail game \"%s\": %zu files of an earlier game of this name removed", game.c_str(), earlier.size());
-  return true;
 }
 
 // Writes each chapter's input file of `turn`; false, logged, when one cannot be written.
@@ -205,12 +169,17 @@ bool CreateEmailGame(const std::string& folder, const std::string& game, std::ui
   srv.SeatEveryChapter();
   out.sent.clear();
   if (!srv.Receive(1, Bytes(PacketImage<12>(PKT_START)))) return false;
-  if (!RemoveEarlierPlayerFiles(folder, game, log)) return false;
-  if (!srv.Save(folder + game + kServerFileExtension, kEmailGameIdentifier)) {
+  // The earlier game's files would stand beside the new game's, of other
+  // chapters and another world, and its turn files would be taken as orders
+  // of the new game's chapters; until the new game is whole they are kept.
+  SrvEarlierGame earlier(folder, game, log);
+  if (!earlier.SetAside()) return false;
+  if (!srv.Save(folder + game + kEmailServerFileExtension, kEmailGameIdentifier)) {
     log.Line("e-mail game \"%s\": the server file cannot be written", game.c_str());
     return false;
   }
   if (!WriteInputFiles(folder, game, 0, 0, true, out, log)) return false;
+  earlier.Drop();
   log.Line("e-mail game \"%s\" created: %zu chapters", game.c_str(), out.sent.size());
   return true;
 }
@@ -221,7 +190,7 @@ bool ProcessEmailTurn(const std::string& folder, const std::string& file, SrvLog
   // A world the turn makes anew (a restart) is named as the first was.
   SrvGame srv(out, log, SrvInstalledAsteroidNames(), 0, folder);
   if (!RulesRead(srv, log)) return false;
-  if (!srv.Load(folder + game + kServerFileExtension, kEmailGameIdentifier)) {
+  if (!srv.Load(folder + game + kEmailServerFileExtension, kEmailGameIdentifier)) {
     log.Line("e-mail game \"%s\": its server file cannot be read", game.c_str());
     return false;
   }
@@ -239,7 +208,7 @@ bool ProcessEmailTurn(const std::string& folder, const std::string& file, SrvLog
   }
   LogForeignTurnFiles(folder, game, turn, own, log);
   if (srv.World().turn == turn) srv.EndTurnNow();
-  if (!srv.Save(folder + game + kServerFileExtension, kEmailGameIdentifier)) {
+  if (!srv.Save(folder + game + kEmailServerFileExtension, kEmailGameIdentifier)) {
     log.Line("e-mail game \"%s\": the server file cannot be written", game.c_str());
     return false;
   }

@@ -21,12 +21,14 @@
 
 // The identifier the server file of an e-mail game carries.
 constexpr std::uint32_t kEmailGameIdentifier = 0xFFFFFFDE;
+inline constexpr const char* kEmailServerFileExtension = ".esv";
 
 // Creates the game `game` in `folder` (a host folder ending in '/', or empty
 // for the current one) with the front end's start values, and its turn 0
-// input files, in place of any earlier game of that name: its players' files
-// in `folder` are removed. False, logged, when a file cannot be written or
-// removed.
+// input files, in place of any earlier game of that name: its files in
+// `folder` are removed once the new game is whole. False, logged, when a
+// file cannot be written or an earlier game's file set aside; the earlier
+// game's files are then as they were and none of the new game's is left.
 bool CreateEmailGame(const std::string& folder, const std::string& game, std::uint32_t seed, SrvLog& log);
 
 // Processes the running turn t of the game that `file` belongs to: its

@@ -253,6 +253,7 @@ TEST_F(SrvFolderCase, AKillDuringASaveLeavesTheOldFileOrTheNewWholeAndTheNextSta
   WriteText(dir / "kept.svr.new", "cut");
   WriteText(dir / "Mail-3.esv.new", "cut");
   WriteText(dir / "Mail-3.s07.new", "cut");
+  WriteText(dir / "Mail-3.c07.new", "a turn never ended");
   WriteText(dir / "notes.txt.new", "another program's");
   WriteText(dir / "Mail-3.s07", "kept");
   EXPECT_GE(SrvRemoveStaleTemporaries(dir.string() + "/"), 3);
@@ -261,6 +262,7 @@ TEST_F(SrvFolderCase, AKillDuringASaveLeavesTheOldFileOrTheNewWholeAndTheNextSta
   EXPECT_FALSE(fs::exists(dir / "kept.svr.new"));
   EXPECT_FALSE(fs::exists(dir / "Mail-3.esv.new"));
   EXPECT_FALSE(fs::exists(dir / "Mail-3.s07.new"));
+  EXPECT_FALSE(fs::exists(dir / "Mail-3.c07.new"));
   EXPECT_TRUE(fs::exists(dir / "notes.txt.new"));
   EXPECT_TRUE(fs::exists(dir / "Mail-3.s07"));
   EXPECT_TRUE(fs::exists(dir / "kept.svr"));

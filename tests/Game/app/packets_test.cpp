@@ -15,6 +15,7 @@
 #include "Game/model/GGameData.h"
 #include "Game/model/GLocalChapter.h"
 #include "Game/net/NetSession.h"
+#include "Game/save/EmailTurn.h"
 #include "Game/save/GameLoader.h"
 #include "Game/save/SaveGame.h"
 #include "platform/core/dospath.h"
@@ -202,9 +203,14 @@ TEST_F(Packets, EmailEndOfTurnSendsPacketOneWritesTheTurnFileAndLeaves) {
   EXPECT_FALSE(plat::GetFileWriteTime(clientFile));  // not an e-mail game: nothing more
   g_session->game.emailMode = 1;
   g_session->game.emailGameName = "duel-6-03";
+  // The turn begun when its input was read becomes the turn file only now.
+  ReadEmailInputFile(*g_session, 21);
+  const std::string turnFile = EmailTurnFileName(g_session->game.emailGameName, 21);
+  EXPECT_FALSE(plat::GetFileWriteTime(turnFile));
   AppTestState::SetRunning(app, true);
   SendMessage(g_mainWnd, WM_APP_EMAIL_END_TURN, 0, 0);
   EXPECT_TRUE(plat::GetFileWriteTime(clientFile));
+  EXPECT_TRUE(plat::GetFileWriteTime(turnFile));
   EXPECT_FALSE(app.Running());
   EXPECT_EQ(screen.turnMarker, -1);
   EXPECT_EQ(EmailTurnFileName("-x", 0, 3), "-x-1-03.ecl");

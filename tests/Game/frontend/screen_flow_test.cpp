@@ -116,6 +116,21 @@ struct ScreenFlowRun : shelltest::ShellFixture {
     else
       backend->Click(p.x, p.y, input::Button::Left, 10);
   }
+  // The program the front end starts by the DOS name `name`: a shell script.
+  void InstallProgram(const std::string& name, const std::string& script) {
+    const std::string file = name + ".sh";
+    drive.Write(file, "#!/bin/sh\n" + script);
+    std::filesystem::permissions(drive.Host(file), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string path = drive.Host(file).string();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QuenbarPlatform\\Programs", 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                  static_cast<DWORD>(path.size() + 1));
+    RegCloseKey(key);
+  }
   // Loads the saved game listed first from Single Player, which refuses it
   // as damaged: told before any server starts, and the list comes back.
   void ExpectRefusedOnTheLoadList() {
@@ -397,6 +412,22 @@ TEST_F(ScreenFlowRun, AnEmailGameNameTooLongForItsFilesIsToldAndKept) {
   ExpectEmailNameTold(*this, std::string(kMaxEmailGameName + 8, 'n'), "SVNMLONG");
 }
 
+// An e-mail game whose set-up cannot be written for its server (the
+// settings file's name taken by a folder) is told and not created: the
+// server would make it of its start values, not of what the screen showed.
+TEST_F(ScreenFlowRun, AnEmailGameWhoseSetUpCannotBeWrittenIsToldAndNotCreated) {
+  drive.Write("EMail_Game-eminfo.dat/kept", "a folder's");
+  InstallProgram("QuenSrvr.exe", "touch '" + drive.Host("server ran").string() + "'\nexit 1\n");
+  Flow(4,
+       {{"IDD_EMAIL", {{516, 77}, {0, 0, VK_ESCAPE}}},  // create; then back
+        {"IDD_CONFIG", {{400, 555}}},                   // start
+        {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
+        {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+       [](CClntApp&) { g_session->multi = std::make_unique<nettest::FakeMulti>(); });
+  EXPECT_FALSE(std::filesystem::exists(drive.Host("server ran")));
+  EXPECT_GE(seen["IDD_OK_DLG"], 1u) << "told";
+}
+
 // A progress window left open goes whichever way the configuration leads.
 TEST_F(ScreenFlowRun, TheConfigurationClosesAnOpenProgressWindowOnEveryWayOut) {
   int closed = 0;
@@ -408,17 +439,7 @@ TEST_F(ScreenFlowRun, TheConfigurationClosesAnOpenProgressWindowOnEveryWayOut) {
 // A full-screen display is given up while the tutorial's launcher runs, so
 // that its window can be seen, and taken back when the title returns.
 TEST_F(ScreenFlowRun, TheTutorialsLauncherRunsWithTheScreenGivenUp) {
-  drive.Write("launcher.sh", "#!/bin/sh\nsleep 0.3\n");
-  std::filesystem::permissions(drive.Host("launcher.sh"), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
-  const std::string launcher = drive.Host("launcher.sh").string();
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QuenbarPlatform\\Programs", 0, nullptr,
-                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueEx(key, "launcher.exe", 0, REG_SZ, reinterpret_cast<const BYTE*>(launcher.c_str()),
-                static_cast<DWORD>(launcher.size() + 1));
-  RegCloseKey(key);
+  InstallProgram("launcher.exe", "sleep 0.3\n");
   bool gaveUp = false, exclusiveAfter = false;
   Flow(
       1, {{"IDD_MAIN", {{314, 374}, {0, 0, VK_ESCAPE}}}},  // tutorial, then quit

@@ -1,9 +1,11 @@
 #!/bin/sh
 # An e-mail game from creation to the host's processing of a turn:
 # create_game.txt creates the game, play_turn.txt plays the first chapter's
-# turn from its input file, which must leave that chapter's turn file (the turn played, then records of
-# length and packet, the first a chapter packet 13); process_turn.txt then has
-# the server process the turn, and its success box is compared with its
+# turn from its input file and leaves it at the script's end, before End
+# Turn, which must leave no turn file; end_turn.txt plays it again and ends
+# it, which must leave that chapter's turn file (the turn played, then records
+# of length and packet, the first a chapter packet 13); process_turn.txt then
+# has the server process the turn, and its success box is compared with its
 # golden capture. Each run is bounded in time; a failure shows the run's log.
 # Usage: run_email_turn.sh QUENBAR WORKDIR USERINFO
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +22,10 @@ rc=$?
 grep -q "script line" "$log" && fail "play_turn.txt ended with $rc:"
 [ $rc -eq 0 ] || fail "play_turn.txt ended with $rc:"
 turn=EMAIL/EMail_Game-0.c00
-[ -f $turn ] || fail "no turn file $turn after play_turn.txt:"
+left=$(ls EMAIL | grep '^EMail_Game-0\.c00')
+[ -z "$left" ] || fail "play_turn.txt, left before End Turn, left $left:"
+run end_turn.txt 120
+[ -f $turn ] || fail "no turn file $turn after end_turn.txt:"
 # u32 turn 0, u32 record length, then the packet with its u16 type 13.
 words=$(od -An -tu4 -N8 $turn | tr -s ' ')
 type=$(od -An -tu2 -j8 -N2 $turn | tr -d ' ')

@@ -48,10 +48,9 @@ struct EmailShell : quentest::RecordingShell {
 // (nowhere otherwise).
 struct EmailSink : CSessionSink {
   CNetSession* session = nullptr;
-  std::uint16_t chapter = 0;
   void WriteEmailPacket(std::span<const std::uint8_t> packet, int) override {
     if (session != nullptr) {
-      EXPECT_TRUE(::WriteEmailPacket(*session, chapter, packet.data(), static_cast<std::uint32_t>(packet.size())));
+      EXPECT_TRUE(::WriteEmailPacket(*session, packet.data(), static_cast<std::uint32_t>(packet.size())));
     }
   }
 };
@@ -72,12 +71,12 @@ class EmailGame : public root_test::RootGame {
   }
 
   // One player's turn `turn`: the client starts, reads its input, plays `move`
-  // (if any), ends the turn and keeps its state. The model's turn afterwards.
-  std::uint32_t PlayTurn(std::uint16_t chapter, std::uint32_t turn,
-                         const std::function<void(CNetSession&)>& move = {}) {
+  // (if any), keeps its state and ends the turn, unless the program is
+  // `killed` before. The model's turn afterwards.
+  std::uint32_t PlayTurn(std::uint16_t chapter, std::uint32_t turn, const std::function<void(CNetSession&)>& move = {},
+                         bool killed = false) {
     CNetSession session(std::make_unique<CHvMulti>());
     sink.session = &session;
-    sink.chapter = chapter;
     session.game.emailMode = 1;
     char name[32];
     std::snprintf(name, sizeof name, "duel-%u.s%02u", turn, static_cast<unsigned>(chapter));
@@ -94,7 +93,10 @@ class EmailGame : public root_test::RootGame {
     // The end of turn names the next turn's state after the input file cut at its last '-'.
     char next[32];
     std::snprintf(next, sizeof next, "duel-%u-%02u.ecl", played + 1, static_cast<unsigned>(chapter));
-    EXPECT_TRUE(WriteEmailClientFile(next));
+    if (!killed) {
+      EXPECT_TRUE(WriteEmailClientFile(next));
+      EXPECT_TRUE(FinishEmailTurn(session));
+    }
     AttachSessionLinks(nullptr);
     shell.session = nullptr;
     sink.session = nullptr;
@@ -176,6 +178,35 @@ TEST_F(EmailGame, ACreationUnderAnEarlierGamesNameRemovesThatGamesPlayerFiles) {
   EXPECT_TRUE(std::filesystem::exists(box.Host("duel-0.s00")));
   for (const char* name : {"duel-5-0.s01", "duel-0-07.ecl", "other-0.s01"})
     EXPECT_EQ(box.Read(name), "earlier") << name;
+  for (const auto& entry : std::filesystem::directory_iterator(box.Host("")))
+    EXPECT_NE(entry.path().filename().string().rfind("duel.earlier", 0), 0u) << "left aside: " << entry.path();
+}
+
+// A creation refused because a file of the new game cannot be written (its
+// name taken by a folder) costs the earlier game of its name nothing: every
+// file of it is back as it was, and none of the new game's is left.
+TEST_F(EmailGame, ARefusedCreationLeavesTheEarlierGameOfItsNameWhole) {
+  for (const char* blocked : {"duel.esv", "duel-0.s20"}) {
+    std::vector<std::string> earlier = {"duel-2.s07", "duel-0.c03", "duel-0.s00"};
+    if (std::string(blocked) != "duel.esv") earlier.push_back("duel.esv");
+    for (const std::string& name : earlier) box.Write(name, "earlier");
+    box.Write(std::string(blocked) + "/kept", "a folder's");
+    EXPECT_FALSE(CreateEmailGame(folder, "duel", 11, log)) << blocked;
+    for (const std::string& name : earlier) EXPECT_EQ(box.Read(name), "earlier") << blocked << ": " << name;
+    EXPECT_FALSE(std::filesystem::exists(box.Host("duel-0.s01"))) << blocked;
+    for (const std::string& name : earlier) std::filesystem::remove(box.Host(name));
+    std::filesystem::remove_all(box.Host(blocked));
+  }
+}
+
+// A turn the program left before it was ended, killed with what it had
+// written, is not the chapter's turn: the host takes only the turn ended.
+TEST_F(EmailGame, ATurnLeftBeforeItWasEndedIsNotTaken) {
+  ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
+  PlayTurn(9, 0, {}, true);
+  PlayTurn(17, 0);
+  ASSERT_TRUE(ProcessEmailTurn(folder, "duel.esv", log));
+  EXPECT_NE(ServerLog().find("turn 0 processed with 1 turn files"), std::string::npos) << ServerLog();
 }
 
 // The players' world is named from the installation's names file, as a
@@ -255,6 +286,8 @@ TEST_F(EmailGame, ADamagedInputOrOneWithoutAWorldIsToldAndNotPlayed) {
     AttachSessionLinks(&session);
     const bool played = ProcessEmailTurn(session);
     EXPECT_EQ(session.game.emailInput, nullptr) << name;
+    // Only a turn played can be ended into its turn file.
+    EXPECT_EQ(FinishEmailTurn(session), played) << name;
     EXPECT_EQ(FileExists(EmailTurnFileName(name, 9)), played) << name;
     AttachSessionLinks(nullptr);
     shell.session = nullptr;
