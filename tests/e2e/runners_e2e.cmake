@@ -1,14 +1,14 @@
 # Every kind of runner fails a run whose program ends with a wrong code once
 # its script is done: each is given a program that plays as quenbar does and
 # then ends with 139, and must fail, saying so. CMake wraps a long failure
-# message where the checkout's path puts the line's end, so the code may come
-# on the next line. The runners are the same scripts under the sanitizers, so
-# only the optimised build runs these.
+# message where the checkout's path puts the line's end, so a line may end
+# between any two of its words. The runners are the same scripts under the
+# sanitizers, so only the optimised build runs these.
 if(QUEN_SANITIZE)
   return()
 endif()
 set(quen_program ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ends_badly.sh)
-set(quen_judge ${CMAKE_COMMAND} -DEXIT=1 "-DPRINTS=ended with[ \n]+139" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_run.cmake --)
+set(quen_judge ${CMAKE_COMMAND} -DEXIT=1 "-DPRINTS=ended[ \n]+with[ \n]+139" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_run.cmake --)
 quen_game_run(RunnerJudgesTheExitCodeOfAGameRun game_screen game_screen.png game_screen
   SAVE/autosave.*,SAVE/asavebak.*)
 quen_wholegame_run(RunnerJudgesTheExitCodeOfARunToldToQuit damaged_save 1
