@@ -203,9 +203,10 @@ bool SentAway(const PacketContext& p) {
 
 // The host left, and its session with it: the player is told and leaves.
 // Only the server's word counts, as for a removal; the server's own leave
-// that follows is then no lost contact.
+// that follows is then no lost contact. The server leaves right after it
+// says so, and may be gone from the library's list by now.
 bool HostLeft(const PacketContext& p) {
-  if (p.session == nullptr || !p.session->multi || p.from != p.session->multi->GetServerId())
+  if (p.session == nullptr || p.from == HVM_ID_NONE || p.from != p.session->ServerSeen())
     return Refuse(p, "The host's leave told by another than the server");
   p.session->NoteGameEnded();
   return Post(p, WM_NET_HOST_LEFT);

@@ -118,6 +118,9 @@ class CNetSession {
   void NoteGameEnded() { game.ended = true; }
   // Whether the session's game is over (its server gone or going).
   bool GameEnded() const { return game.ended; }
+  // The session's server program as last seen: still known once it has left,
+  // so that what it said before it left is taken as its word.
+  std::uint32_t ServerSeen() const { return serverId_; }
   // Another player's load that this player agreed to (its question answered
   // yes): only that game's load data is taken.
   void AgreeLoad(std::uint32_t identifier);

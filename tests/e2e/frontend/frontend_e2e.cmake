@@ -386,6 +386,9 @@ quen_two_players_run(TwoPlayersRestartRefused norestart
 # left the game.
 quen_two_players_run(TwoPlayersRestartAndTheHostQuits restart
   rs_host_restart_asked.png,rs_host_restarted.png,rs_host_quit.png,rs_join_question.png,rs_join_restarted.png,rs_join_next_turn.png,rs_join_host_gone.png)
+# The host aborts the game to the title: the other player is told that the
+# host has left the game, and goes to the title too.
+quen_two_players_run(TwoPlayersTheHostAbortsAndTheOtherIsTold hostabort ha_join_host_gone.png)
 # A player joining a game in play: the host starts alone and plays turn 0;
 # the other player then joins from the session list, takes a chapter the
 # computer played, comes into the game at turn 1 and ends it with the host.
