@@ -130,6 +130,9 @@ class CNetSession {
   bool KeepAgreedLoad(std::span<const std::uint8_t> packet);
   // The kept load data packet, handed over once; empty when none waits.
   std::vector<std::uint8_t> TakeKeptLoad();
+  // The load data packet of the agreed load has come and waits for the
+  // dispatcher (what the library holds is taken into the queue first).
+  bool AgreedLoadWaits();
 
   std::unique_ptr<CHvMulti> multi;
   std::unique_ptr<CHvChatManager> chat;
