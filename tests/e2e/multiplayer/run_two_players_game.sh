@@ -19,8 +19,8 @@
 # host's folder, as two players sharing one.
 # With NAME_third.txt, a third player comes into the game too, saving into a
 # folder of its own (SAVETHIRD): through join.txt's room, taking the chapter
-# below the joining player's, then on under NAME_third.txt; the host's room
-# waits for both others.
+# below the joining player's and leaving the greeting out, then on under
+# NAME_third.txt; the host's room waits for both others.
 # With NAME_host2.txt and NAME_join2.txt, the two come back for a second game
 # once the first has met its scripts, each with the saves the first left it:
 # those scripts hold every step, and the joining player comes once the host's
@@ -68,7 +68,10 @@ room_host=$here/host.txt
 if [ -f "$here/${name}_third.txt" ]; then
   own_saves SAVETHIRD || exit 1
   third_script=$logs/third.txt third_config=$logs/SAVETHIRD
-  { sed 's/583 185/425 230/' "$here/join.txt" && cat "$here/${name}_third.txt"; } >"$third_script" || exit 1
+  # Its room leaves the greeting to the joining player: the host may start
+  # on that one's answer, before this room has seen the greeting.
+  { sed -e 's/583 185/425 230/' -e '/^wait items 100 400 1 /,/^key RETURN$/d' "$here/join.txt" &&
+    cat "$here/${name}_third.txt"; } >"$third_script" || exit 1
   sed 's/^wait items 100 100 2 /wait items 100 100 3 /' "$here/host.txt" >"$logs/room_host.txt" || exit 1
   room_host=$logs/room_host.txt
 fi
