@@ -85,6 +85,20 @@ bool Connection::WriteAvailable() {
   return true;
 }
 
+void Connection::ShutdownWrite() { ::shutdown(fd_.Get(), SHUT_WR); }
+
+// At most a read's worth a call, as ReadAvailable: a peer that sends on and on
+// does not hold the caller.
+bool Connection::Discard() {
+  std::uint8_t sink[4096];
+  for (std::size_t taken = 0; taken < kReadChunk; taken += sizeof sink) {
+    const ssize_t n = ::recv(fd_.Get(), sink, sizeof sink, 0);
+    if (n > 0) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+  }
+  return true;
+}
+
 ParseStatus Connection::NextFrame(Frame& out) {
   std::size_t consumed = 0;
   const auto status = ParseFrame(std::span(in_).subspan(inStart_, inEnd_ - inStart_), out, consumed);

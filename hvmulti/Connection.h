@@ -44,6 +44,14 @@ class Connection {
   bool ReadAvailable();
   // Hands buffered bytes to the socket. False when the connection failed.
   bool WriteAvailable();
+  // Ends the sending side: the peer reads everything handed over, then the
+  // end of the stream.
+  void ShutdownWrite();
+  // Reads and drops what the socket holds, leaving the read buffer as it is.
+  // False once the peer has ended its side or the connection failed. A
+  // connection closed with bytes unread is reset, and its peer may lose what
+  // it has not read yet: so an orderly end reads to the peer's end first.
+  bool Discard();
   // The next complete frame of the read buffer.
   ParseStatus NextFrame(Frame& out);
   // The next frame when it is a Data frame, its payload valid until the next

@@ -20,7 +20,13 @@ constexpr std::size_t kBusyBytes = 256 * 1024;
 constexpr std::size_t kDropBytes = 8 * 1024 * 1024;
 // Received messages waiting above which the engine stops reading its sockets.
 constexpr std::size_t kInboxHigh = 8192;
+// How long a closing connection has to take what waits for it and end its side.
 constexpr std::int64_t kClosingFlushMs = 2000;
+// How long an ending host waits for the server program to leave the session
+// (it tells the members why the session ends, through this host).
+constexpr std::int64_t kServerLeaveMs = 5000;
+// The slice of one look at the connections while a session ends.
+constexpr int kEndingSliceMs = 20;
 // The keep-alive interval while the game asks for its heartbeat.
 constexpr std::int64_t kHeartbeatMs = 2000;
 constexpr int kPollSliceMs = 50;
@@ -205,19 +211,71 @@ void Engine::Close() {
   }
   if (role == Role::None) return;
   StopThread();
-  std::lock_guard lock(mu_);
-  if (role_ == Role::Client && hub_) {
-    // An orderly leave, given a moment to reach the host; the host treats a
-    // plain end of the connection the same way.
-    hub_->Queue(EncodeFrame(ByeFrame{}));
-    const std::int64_t deadline = NowMs() + 500;
-    while (hub_->WantsWrite() && NowMs() < deadline) {
-      if (!hub_->WriteAvailable()) break;
-      pollfd p{hub_->Handle(), POLLOUT, 0};
-      ::poll(&p, 1, 20);
-    }
-  }
+  std::unique_lock lock(mu_);
+  if (role_ == Role::Host) EndHostedSession(lock);
+  if (role_ == Role::Client && hub_) LeaveHub(lock);
   ResetState();
+}
+
+void Engine::EndHostedSession(std::unique_lock<std::mutex>& lock) {
+  joinOpen_ = false;
+  listener_.Reset();
+  udp_.Reset();
+  for (auto& p : peers_)
+    if (p->state == PeerState::Pending) p->dead = true;
+  // The server program tells the members why their game ends: what it sends
+  // them goes through this host, which so stays until it has left.
+  if (Peer* server = clientServer_ ? FindPeer(serverId_) : nullptr) {
+    server->conn.Queue(EncodeFrame(LeftFrame{localId_}));
+    const std::int64_t deadline = NowMs() + kServerLeaveMs;
+    while (FindPeer(serverId_) && NowMs() < deadline) ServeWhileEnding(lock);
+  }
+  const std::int64_t deadline = NowMs() + kClosingFlushMs;
+  for (auto& p : peers_) {
+    if (p->state == PeerState::Closing) continue;
+    p->state = PeerState::Closing;
+    p->deadline = deadline;
+  }
+  while (!peers_.empty() && NowMs() < deadline) ServeWhileEnding(lock);
+}
+
+void Engine::ServeWhileEnding(std::unique_lock<std::mutex>& lock) {
+  std::vector<pollfd> fds;
+  std::vector<Peer*> polled;
+  for (auto& p : peers_) {
+    const bool read = p->state != PeerState::Closing || p->shut;
+    fds.push_back(
+        {p->conn.Handle(), static_cast<short>((read ? POLLIN : 0) | (p->conn.WantsWrite() ? POLLOUT : 0)), 0});
+    polled.push_back(p.get());
+  }
+  lock.unlock();
+  ::poll(fds.data(), fds.size(), kEndingSliceMs);
+  plat::RunIdleHook();
+  lock.lock();
+  for (std::size_t i = 0; i < polled.size(); ++i) ServePeer(*polled[i], fds[i].revents);
+  WriteQueued();
+  SweepPeers();
+}
+
+void Engine::LeaveHub(std::unique_lock<std::mutex>& lock) {
+  // The host treats a plain end of the connection as a leave too; the Bye
+  // says it is meant.
+  hub_->Queue(EncodeFrame(ByeFrame{}));
+  const std::int64_t deadline = NowMs() + kClosingFlushMs;
+  bool shut = false;
+  while (NowMs() < deadline) {
+    if (!shut && !hub_->WantsWrite()) {
+      hub_->ShutdownWrite();
+      shut = true;
+    }
+    pollfd p{hub_->Handle(), static_cast<short>(shut ? POLLIN : POLLOUT), 0};
+    lock.unlock();
+    ::poll(&p, 1, kEndingSliceMs);
+    plat::RunIdleHook();
+    lock.lock();
+    const bool open = !p.revents || (shut ? hub_->Discard() : hub_->WriteAvailable());
+    if (!open) return;
+  }
 }
 
 void Engine::ResetState() {
@@ -596,8 +654,9 @@ void Engine::Run() {
         // (with eight senders of 1 KiB packets, 8% of the processor time).
         const bool fresh = p->conn.lent > 0 && now - p->lastFrame < kGameReadsMs;
         leftToGame = leftToGame || fresh;
-        const bool read = reading && !fresh && p->state != PeerState::Closing &&
-                          (watchRelays || !(gameReads && p->state == PeerState::Player));
+        const bool read = (reading && !fresh && p->state != PeerState::Closing &&
+                           (watchRelays || !(gameReads && p->state == PeerState::Player))) ||
+                          (p->state == PeerState::Closing && p->shut);
         fds.push_back(
             {p->conn.Handle(), static_cast<short>((read ? POLLIN : 0) | (p->conn.WantsWrite() ? POLLOUT : 0)), 0});
         polled.push_back(p.get());
@@ -725,9 +784,11 @@ void Engine::ServePeer(Peer& peer, short events) {
     }
   }
   if (peer.state == PeerState::Closing) {
-    // Only flushed, so never read: a POLLIN here was asked for while it still
-    // waited for its hello, and its refusal must still go out.
-    if (events & (POLLHUP | POLLERR)) peer.dead = true;
+    // Not read until its side is shut: a POLLIN before was asked for while it
+    // still waited for its hello, and its refusal must still go out. Once
+    // shut, what it still sends is dropped until it ends its side.
+    if (peer.shut ? (events & (POLLIN | POLLHUP | POLLERR)) && !peer.conn.Discard() : (events & (POLLHUP | POLLERR)))
+      peer.dead = true;
     return;
   }
   if (!(events & (POLLIN | POLLHUP | POLLERR))) return;
@@ -845,7 +906,11 @@ void Engine::SweepPeers() {
     if (p->state == PeerState::Pending && now >= p->deadline) p->dead = true;
     if (p->state == PeerState::Player && now - p->lastFrame > limits_.idleLimitMs) p->dead = true;
     if (p->state == PeerState::Player && WriteStalled(p->conn, p->written, p->lastWrite, now)) p->dead = true;
-    if (p->state == PeerState::Closing && (!p->conn.WantsWrite() || now >= p->deadline)) p->dead = true;
+    if (p->state == PeerState::Closing && !p->shut && !p->conn.WantsWrite()) {
+      p->conn.ShutdownWrite();
+      p->shut = true;
+    }
+    if (p->state == PeerState::Closing && now >= p->deadline) p->dead = true;
   }
   DropOverLimit();
   // Removing a player queues leave notices to the others, which may push one of

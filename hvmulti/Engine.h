@@ -97,7 +97,13 @@ class Engine {
   // Joins the session at `at`, waiting at most `timeoutMs` for the host's
   // answer. 0 or an HVM_ERR_* code (the host's refusal code when it refused).
   int Join(const Endpoint& at, const HelloFrame& hello, int timeoutMs, std::uint32_t& localId);
-  // Leaves the session (the host ends it for everyone). Nothing when none is open.
+  // Leaves the session (the host ends it for everyone). Nothing when none is
+  // open. The leave is orderly and bounded in time (a few seconds at most),
+  // so that what was sent before it arrives: a member hands over what it
+  // queued and reads what the host still sends to its end; a host first lets
+  // the server program of a client-server session leave (telling it of the
+  // host's leave, and passing on to the members what it sends meanwhile),
+  // then does the same with every member. Servicing the idle hook.
   void Close();
   bool InSession() const;
 
@@ -141,6 +147,7 @@ class Engine {
     explicit Peer(Fd fd) : conn(std::move(fd)) {}
     Connection conn;
     PeerState state = PeerState::Pending;
+    bool shut = false;  // a closing peer's sending side is shut: it is read to its end
     std::uint32_t id = 0;
     std::uint32_t address = 0;   // the peer's IPv4 address
     std::int64_t accepted = 0;   // ms: when the connection was accepted
@@ -173,6 +180,15 @@ class Engine {
   };
 
   void Run();
+  // Host: the orderly end of Close, on the caller's thread once the engine
+  // thread has stopped.
+  void EndHostedSession(std::unique_lock<std::mutex>& lock);
+  // Member: the same for its one connection.
+  void LeaveHub(std::unique_lock<std::mutex>& lock);
+  // Host: one look at every connection while the session ends, for at most a
+  // slice of time: members are served as in play, closing ones flushed, shut
+  // and read to their end.
+  void ServeWhileEnding(std::unique_lock<std::mutex>& lock);
   void StartThread();
   void StopThread();
   void ResetState();

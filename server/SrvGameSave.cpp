@@ -352,7 +352,7 @@ void SrvGame::SendAwayAfterLoad(std::uint32_t player, std::uint16_t held, std::u
         why == CopyUnplayable::AnotherPlayersChapter ? "another player's"
                                                      : "one the game lacks or no copy of the file was kept as",
         held);
-  const auto removal = RemovePlayerPacket{player}.Build();
+  const auto removal = SentAwayPacket{{player}, why == CopyUnplayable::Unshown ? 1u : 0u}.Build();
   m_out.Send(player, SrvPacket(removal.bytes.begin(), removal.bytes.end()), true);
   m_holder[held] = 0;
   m_heldChat[held].clear();

@@ -1,6 +1,8 @@
 #include "server/SrvNetLink.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "Game/base/Packets.h"
 #include "Game/net/NetSession.h"
@@ -88,6 +90,19 @@ void SrvNetLink::Drain() {
     }
   }
   std::erase_if(m_outboxes, [](const auto& entry) { return entry.second.packets.empty(); });
+}
+
+void SrvNetLink::HandOver() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverMs);
+  for (;;) {
+    Drain();
+    m_multi.Flush();
+    if (m_outboxes.empty() || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (const auto& [player, box] : m_outboxes)
+    m_log.Line("%zu packet(s) to player %u could not be handed over before the server stopped", box.packets.size(),
+               player);
 }
 
 bool SrvNetLink::TellDropped(SrvGame& game) {

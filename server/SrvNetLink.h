@@ -42,6 +42,11 @@ class SrvNetLink : public SrvOutbox {
   bool Pump(SrvGame& game);
   // Packets waiting for `player` in its outbox.
   std::size_t Waiting(std::uint32_t player) const;
+  // Before the server stops: hands every waiting packet to the library,
+  // waiting while it is busy for kHandOverMs at most, and logs what it could
+  // not take.
+  void HandOver();
+  static constexpr int kHandOverMs = 3000;
 
  private:
   enum class Handed { Taken, Busy, Refused };

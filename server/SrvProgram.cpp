@@ -63,6 +63,7 @@ int RunLibraryGame(SrvLog& log, const SrvOutboxBeforeLink& outbox) {
     game.Tick(NowMs());
     std::this_thread::sleep_for(kIdleWait);
   }
+  link.HandOver();
   multi.CloseSession();
   multi.CloseService();
   log.Line("server stops");

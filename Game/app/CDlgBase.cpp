@@ -99,6 +99,7 @@ void CDlgBase::TakeModule(HMODULE module, bool own) {
 
 LRESULT CDlgBase::DoModal(const char* templateName) {
   m_templateName = templateName;
+  m_modal = true;
   return DialogBoxParam(m_instance, templateName, m_parent, DlgBaseProc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -150,8 +151,15 @@ LRESULT CDlgBase::OnPaint(HWND window) {
   return 0;
 }
 
-LRESULT CDlgBase::OnTimer(UINT_PTR timer, LPARAM, HWND) {
+LRESULT CDlgBase::OnTimer(UINT_PTR timer, LPARAM, HWND window) {
   if (timer != kKeepAliveTimer) return 0;
+  // Packets wait while a dialog is open: a load this player agreed to would
+  // wait behind it, and the others' turn for this player's copy. The old
+  // game's dialog gives way to it, as if cancelled.
+  if (m_modal && g_session && g_session->AgreedLoadWaits()) {
+    EndDialog(window, IDCANCEL);
+    return 0;
+  }
   const DWORD now = GetTickCount();
   if (now - m_lastKeepAlive <= kKeepAliveIntervalMs) return 0;
   m_lastKeepAlive = now;

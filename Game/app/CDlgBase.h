@@ -3,9 +3,10 @@
 // template of the program's resources and drawn by the program over a
 // background sprite. It maps the window messages to thirteen handlers with
 // default behaviour, gives every control the guild's cursor, keeps the
-// connection alive while a game runs (packet 33 every 5 s through timer 5555)
-// and owns its font, background, tooltip window and, when it loaded it, its
-// image module. Game thread only.
+// connection alive while a game runs (packet 33 every 5 s through timer 5555),
+// run modally gives way (ends as cancelled, within a second) to a load the
+// player agreed to once its data has come, and owns its font, background,
+// tooltip window and, when it loaded it, its image module. Game thread only.
 
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ class CDlgBase {
   plat::DWORD m_painted = 0;
   plat::HWND m_tooltip = nullptr;
   plat::DWORD m_lastKeepAlive = 0;
+  bool m_modal = false;
 
  protected:
   // Frees the module when this object loaded it.

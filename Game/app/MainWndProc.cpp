@@ -443,7 +443,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
     case WM_APP_SENT_AWAY:
       // The server no longer gives this player a chapter: nothing played here
       // would count.
-      app.ShowTextBox("LDCOPYCH");
+      app.ShowTextBox(wParam != 0 ? "LDCOPYLT" : "LDCOPYCH");
       app.LeaveGame();
       return 0;
     case WM_APP_END_TURN_REFUSED:

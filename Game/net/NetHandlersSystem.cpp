@@ -191,21 +191,23 @@ bool TurnLamps(const PacketContext& p) {
 }
 
 // The server sends a player away from the game it plays (its copy of a
-// loaded game is of a chapter it cannot have there): the player is told and
-// leaves. Only the server's word counts; another player's would be a removal
+// loaded game is of a chapter it cannot have there, or was not shown in
+// time): the player is told which and leaves. Only the server's word counts; another player's would be a removal
 // from a waiting room long left.
 bool SentAway(const PacketContext& p) {
   if (p.session == nullptr || !p.session->multi || p.from != p.session->multi->GetServerId() ||
       p.U32(8) != p.session->player.id)
     return Refuse(p, "Removal not of this player by the server");
-  return Post(p, WM_NET_SENT_AWAY);
+  SentAwayPacket away;
+  return Post(p, WM_NET_SENT_AWAY, SentAwayPacket::Parse(p.bytes, &away) ? away.unshown : 0);
 }
 
 // The host left, and its session with it: the player is told and leaves.
 // Only the server's word counts, as for a removal; the server's own leave
-// that follows is then no lost contact.
+// that follows is then no lost contact. The server leaves right after it
+// says so, and may be gone from the library's list by now.
 bool HostLeft(const PacketContext& p) {
-  if (p.session == nullptr || !p.session->multi || p.from != p.session->multi->GetServerId())
+  if (p.session == nullptr || p.from == HVM_ID_NONE || p.from != p.session->ServerSeen())
     return Refuse(p, "The host's leave told by another than the server");
   p.session->NoteGameEnded();
   return Post(p, WM_NET_HOST_LEFT);

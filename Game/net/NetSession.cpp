@@ -28,6 +28,8 @@ constexpr std::uint16_t kSendsPerPump = 20;
 constexpr plat::DWORD kBusyRetryMs = 100;
 constexpr const char* kServerProgram = "QuenSrvr.exe";
 constexpr const char* kLostContactText = "We've lost contact with the server. You will have to try and reconnect.";
+// The save identifier in a load data packet.
+constexpr std::size_t kLoadIdentifierAt = 264;
 
 }  // namespace
 
@@ -337,9 +339,8 @@ void CNetSession::AgreeLoad(std::uint32_t identifier) {
 }
 
 bool CNetSession::KeepAgreedLoad(std::span<const std::uint8_t> packet) {
-  constexpr std::size_t kIdentifierAt = 264;
   std::uint32_t identifier = 0;
-  if (!game.loadAgreed || !plat::ByteReader(packet).ReadAt(kIdentifierAt, identifier) ||
+  if (!game.loadAgreed || !plat::ByteReader(packet).ReadAt(kLoadIdentifierAt, identifier) ||
       identifier != game.agreedLoadId)
     return false;
   game.loadAgreed = false;
@@ -348,6 +349,18 @@ bool CNetSession::KeepAgreedLoad(std::span<const std::uint8_t> packet) {
 }
 
 std::vector<std::uint8_t> CNetSession::TakeKeptLoad() { return std::exchange(game.keptLoad, {}); }
+
+bool CNetSession::AgreedLoadWaits() {
+  if (!game.loadAgreed || !queue) return false;
+  Pump(0);
+  return queue->AnyWaiting([this](std::span<const std::uint8_t> packet) {
+    const plat::ByteReader r(packet);
+    std::uint16_t type = 0;
+    std::uint32_t identifier = 0;
+    return r.ReadAt(0, type) && type == PKT_LOAD_GAME && r.ReadAt(kLoadIdentifierAt, identifier) &&
+           identifier == game.agreedLoadId;
+  });
+}
 
 void CNetSession::Pump(std::uint32_t) {
   if (!queue) return;

@@ -118,6 +118,9 @@ class CNetSession {
   void NoteGameEnded() { game.ended = true; }
   // Whether the session's game is over (its server gone or going).
   bool GameEnded() const { return game.ended; }
+  // The session's server program as last seen: still known once it has left,
+  // so that what it said before it left is taken as its word.
+  std::uint32_t ServerSeen() const { return serverId_; }
   // Another player's load that this player agreed to (its question answered
   // yes): only that game's load data is taken.
   void AgreeLoad(std::uint32_t identifier);
@@ -127,6 +130,9 @@ class CNetSession {
   bool KeepAgreedLoad(std::span<const std::uint8_t> packet);
   // The kept load data packet, handed over once; empty when none waits.
   std::vector<std::uint8_t> TakeKeptLoad();
+  // The load data packet of the agreed load has come and waits for the
+  // dispatcher (what the library holds is taken into the queue first).
+  bool AgreedLoadWaits();
 
   std::unique_ptr<CHvMulti> multi;
   std::unique_ptr<CHvChatManager> chat;

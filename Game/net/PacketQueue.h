@@ -14,7 +14,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include "hvmulti/HvMTypes.h"
 
 class CHvMulti;
 
@@ -55,6 +58,14 @@ class CPacketQueue {
               PacketNode** node);
   // Takes back a lent node: unlinks and frees it.
   void ReleaseNode(PacketNode* node);
+  // Whether a packet in the ring, not yet handed out, satisfies `match`
+  // (called with the packet's bytes).
+  template <class Match>
+  bool AnyWaiting(Match match) const {
+    for (const PacketNode* n = read; n != write; n = n->next)
+      if (n->result == HVM_MSG_PACKET && match(std::span<const std::uint8_t>(n->buffer.get(), n->length))) return true;
+    return false;
+  }
   // The next outgoing sequence number towards library player `to` (then
   // counts up); each player's numbers start at 1.
   std::uint32_t NextSequence(std::uint32_t to) { return CounterOf(nextOut_, to)++; }

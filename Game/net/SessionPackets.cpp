@@ -117,6 +117,17 @@ bool RemovePlayerPacket::Parse(std::span<const std::uint8_t> image, RemovePlayer
   return ParseFields<kRemovePlayerSize>(image, out, kRemovePlayerFields);
 }
 
+PacketImage<kSentAwaySize> SentAwayPacket::Build() const {
+  auto image = BuildFields<kSentAwaySize>(PKT_REMOVE_PLAYER, removed, kRemovePlayerFields);
+  image.Put(kUnshownAt, unshown);
+  return image;
+}
+
+bool SentAwayPacket::Parse(std::span<const std::uint8_t> image, SentAwayPacket* out) {
+  if (image.size() < kSentAwaySize || !RemovePlayerPacket::Parse(image, &out->removed)) return false;
+  return plat::ByteReader(image).ReadAt(kUnshownAt, out->unshown);
+}
+
 bool SaveOrLoadPacket::Parse(std::span<const std::uint8_t> image, SaveOrLoadPacket* out) {
   PacketHeader header;
   if (!ReadPacketHeader(image, header)) return false;

@@ -47,6 +47,7 @@ constexpr std::size_t kCopyNameSize = 48;
 constexpr std::size_t kStatusSize = 16;
 constexpr std::size_t kChapterNameSize = 48;
 constexpr std::size_t kRemovePlayerSize = 12;
+constexpr std::size_t kSentAwaySize = 16;
 constexpr std::size_t kReadySize = 16;
 constexpr std::size_t kChapterReportsSize = 12;
 constexpr std::size_t kSavedGameReportsSize = 16;
@@ -129,6 +130,19 @@ struct RemovePlayerPacket {
 
   PacketImage<kRemovePlayerSize> Build() const;
   static bool Parse(std::span<const std::uint8_t> image, RemovePlayerPacket* out);
+};
+
+// The server's removal of a player after a load, with why its copy is not
+// played on: 1 when it was not shown within the time, else 0 (its chapter
+// cannot be played).
+struct SentAwayPacket {
+  static constexpr std::size_t kUnshownAt = 12;
+  RemovePlayerPacket removed;
+  std::uint32_t unshown = 0;
+
+  PacketImage<kSentAwaySize> Build() const;
+  // False also for a plain 29.
+  static bool Parse(std::span<const std::uint8_t> image, SentAwayPacket* out);
 };
 
 struct SaveOrLoadPacket {

@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kRolePackets = 5;
 constexpr std::uint8_t kDirectNumber = 100;
+// What the server program says to everyone once the host has left.
+const std::vector<std::uint8_t> kFarewell = Numbered('s', 9, 12);
 
 std::size_t RoleSize(int i) { return 64 + static_cast<std::size_t>(i) * 200; }
 
@@ -104,7 +106,7 @@ TEST(HvMultiRole, DISABLED_Client) {
 }
 
 // The server program of a client-server session: echoes every packet to its
-// sender until the host is gone.
+// sender until the host is gone, then says farewell to the others.
 TEST(HvMultiRole, DISABLED_Server) {
   CHvMulti m;
   HvMPlayer_Struct p = Player("server");
@@ -118,7 +120,10 @@ TEST(HvMultiRole, DISABLED_Server) {
         in.clear();
         Drain(m, in);
         for (const auto& r : in) {
-          if (IsNotice(r, HVM_NOTICE_LEFT, hostId)) return true;
+          if (IsNotice(r, HVM_NOTICE_LEFT, hostId)) {
+            m.Send(p.id, HVM_ID_ALLPLAYERS, kFarewell.data(), static_cast<std::uint32_t>(kFarewell.size()), 1, 1);
+            return true;
+          }
           if (r.result == HVM_MSG_PACKET)
             m.Send(p.id, r.from, r.data.data(), static_cast<std::uint32_t>(r.data.size()), 1, 1);
         }
@@ -218,6 +223,11 @@ TEST_F(HvMultiProcesses, ClientServerSessionStartsTheServerProgram) {
   // The server program ended with its session, and cleanly (a sanitizer's
   // report in it would have made the code 1).
   EXPECT_EQ(host.ServerExitCode(), 0);
+  // What it said at the host's leave reached the guest before the session's end.
+  ASSERT_TRUE(Collect(
+      guest, guestIn, [&](const Received& r) { return IsNotice(r, HVM_NOTICE_LEFT, hp.id); }, 1));
+  EXPECT_TRUE(std::any_of(guestIn.begin(), guestIn.end(),
+                          [&](const Received& r) { return IsPacketFrom(r, serverId) && r.data == kFarewell; }));
 }
 
 TEST_F(HvMultiProcesses, ServerProgramThatEndsBeforeJoiningFailsTheCreate) {

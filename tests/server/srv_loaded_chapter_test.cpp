@@ -133,8 +133,8 @@ TEST_F(SrvLoadedChapter, NoCopyOfAnotherGameIsSeatedAfterALoad) {
 }
 
 // A player whose name after a load is too short to show its copy, or who
-// sends none within a minute, ends no turn meanwhile: it leaves the game and
-// the turn the loader has ended goes on without it.
+// sends none within a minute, ends no turn meanwhile: it leaves the game,
+// told why, and the turn the loader has ended goes on without it.
 TEST_F(SrvLoadedChapter, APlayerWhoShowsNoCopyAfterALoadLeavesTheGame) {
   SaveAs({{7, 0}, {9, 8}});
   for (const bool silent : {false, true}) {
@@ -156,6 +156,9 @@ TEST_F(SrvLoadedChapter, APlayerWhoShowsNoCopyAfterALoadLeavesTheGame) {
       loader.Receive(9, Pkt<10>(PKT_PLAYER_NAME).U16(8, 8));
     }
     EXPECT_TRUE(SentAway(9));
+    const auto removals = out.Of(9, PKT_REMOVE_PLAYER);
+    EXPECT_TRUE(!removals.empty() && ReadU32(removals[0], SentAwayPacket::kUnshownAt) == 1)
+        << "told that its copy was not shown, not that it is of a chapter it cannot play";
     EXPECT_EQ(loader.Holder(8), 0u);
     EXPECT_EQ(loader.World().turn, turn + 1);
   }

@@ -386,6 +386,14 @@ quen_two_players_run(TwoPlayersRestartRefused norestart
 # left the game.
 quen_two_players_run(TwoPlayersRestartAndTheHostQuits restart
   rs_host_restart_asked.png,rs_host_restarted.png,rs_host_quit.png,rs_join_question.png,rs_join_restarted.png,rs_join_next_turn.png,rs_join_host_gone.png)
+# The host aborts the game to the title: the other player is told that the
+# host has left the game, and goes to the title too.
+quen_two_players_run(TwoPlayersTheHostAbortsAndTheOtherIsTold hostabort ha_join_host_gone.png)
+# Three players and a load in play: the second player agrees to the host's
+# load and opens its options before the third agrees, so the load comes while
+# they are open. They give way, every copy loads, and the loaded turn comes at
+# once, not after the minute a copy not shown holds it.
+quen_two_players_run(ThreePlayersALoadGoesPastAnOpenDialog loaddialog ld_join_options.png)
 # A player joining a game in play: the host starts alone and plays turn 0;
 # the other player then joins from the session list, takes a chapter the
 # computer played, comes into the game at turn 1 and ends it with the host.

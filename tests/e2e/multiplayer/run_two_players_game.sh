@@ -17,6 +17,10 @@
 # NAME_join.txt then hold every step, the front end's included.
 # With SHARED_SAVES=1 in the environment, the joining player saves into the
 # host's folder, as two players sharing one.
+# With NAME_third.txt, a third player comes into the game too, saving into a
+# folder of its own (SAVETHIRD): through join.txt's room, taking the chapter
+# below the joining player's and leaving the greeting out, then on under
+# NAME_third.txt; the host's room waits for both others.
 # With NAME_host2.txt and NAME_join2.txt, the two come back for a second game
 # once the first has met its scripts, each with the saves the first left it:
 # those scripts hold every step, and the joining player comes once the host's
@@ -46,21 +50,36 @@ logs=$(mktemp -d) || exit 1
 cd "$workdir" || exit 1
 # The played turns leave autosaves the other runs must not find, and a run
 # that saves names its saves after itself.
-trap 'rm -rf "$logs" SAVEJOIN; rm -f SAVE/autosave.* SAVE/asavebak.* "SAVE/$base".*' EXIT
+trap 'rm -rf "$logs" SAVEJOIN SAVETHIRD; rm -f SAVE/autosave.* SAVE/asavebak.* "SAVE/$base".*' EXIT
 . "$here/two_players.sh"
 . "$here/../compare_captures.sh"
-rm -rf SAVEJOIN
-mkdir "$logs/config" SAVEJOIN || exit 1
-sed 's/QUENBAR\\\\SAVE\\\\/QUENBAR\\\\SAVEJOIN\\\\/' "$QUENBAR_CONFIG_DIR/registry.reg" >"$logs/config/registry.reg" || exit 1
-grep -q SAVEJOIN "$logs/config/registry.reg" || exit 1
+rm -rf SAVEJOIN SAVETHIRD
+# own_saves FOLDER: a registry in $logs/FOLDER whose save folder is FOLDER.
+own_saves() {
+  mkdir "$logs/$1" "$1" &&
+    sed "s/QUENBAR\\\\\\\\SAVE\\\\\\\\/QUENBAR\\\\\\\\$1\\\\\\\\/" "$QUENBAR_CONFIG_DIR/registry.reg" >"$logs/$1/registry.reg" &&
+    grep -q "$1" "$logs/$1/registry.reg"
+}
+own_saves SAVEJOIN || exit 1
 cp "$userinfo" UserInfo.dat || exit 1
-join_config=$logs/config
+join_config=$logs/SAVEJOIN
 [ "${SHARED_SAVES:-}" = 1 ] && join_config=
+room_host=$here/host.txt
+if [ -f "$here/${name}_third.txt" ]; then
+  own_saves SAVETHIRD || exit 1
+  third_script=$logs/third.txt third_config=$logs/SAVETHIRD
+  # Its room leaves the greeting to the joining player: the host may start
+  # on that one's answer, before this room has seen the greeting.
+  { sed -e 's/583 185/425 230/' -e '/^wait items 100 400 1 /,/^key RETURN$/d' "$here/join.txt" &&
+    cat "$here/${name}_third.txt"; } >"$third_script" || exit 1
+  sed 's/^wait items 100 100 2 /wait items 100 100 3 /' "$here/host.txt" >"$logs/room_host.txt" || exit 1
+  room_host=$logs/room_host.txt
+fi
 if [ -n "$join_after" ]; then
   cat_case _host.txt >"$logs/host.txt" || exit 1
   cat_case _join.txt >"$logs/join.txt" || exit 1
 else
-  { cat "$here/host.txt" && cat_case _host.txt; } >"$logs/host.txt" || exit 1
+  { cat "$room_host" && cat_case _host.txt; } >"$logs/host.txt" || exit 1
   room_join=$here/join.txt
   [ -f "$here/${name}_room_join.txt" ] && room_join=$here/${name}_room_join.txt
   { cat "$room_join" && cat_case _join.txt; } >"$logs/join.txt" || exit 1

@@ -2,6 +2,9 @@
 # once in the installation folder, the host first and the joining player as
 # soon as the host's server is in the session. Each is bounded in time.
 # Needs: quenbar (the program), logs (a folder for the players' error output).
+# With third_script set, a third player plays it, reading its registry from
+# third_config, and comes right before the joining player; its error output
+# goes to $logs/third.
 
 # The session's port is the machine's: two-player runs of other checkouts wait
 # for this one to end (at most 15 minutes) rather than meet its players.
@@ -23,8 +26,8 @@ run_pair() {
     ss -ltn 2>/dev/null | grep -q ":47310 " || break
     sleep 0.1
   done
-  # The host's server is kept after its script's end only while the joining
-  # player plays; that one keeps nobody's game.
+  # The host's server is kept after its script's end only while the other
+  # players play; they keep nobody's game.
   : >"$logs/joiner_plays"
   QUENBAR_SCRIPT_GRACE_WHILE=$logs/joiner_plays timeout -k 5 "$3" "$quenbar" --headless --script "$1" \
     2>"$logs/host" 9>&- &
@@ -38,22 +41,34 @@ run_pair() {
     sleep 0.1
   done
   [ -z "${6:-}" ] || . "$6"
+  if [ -n "${third_script:-}" ]; then
+    QUENBAR_CONFIG_DIR=$third_config QUENBAR_SCRIPT_GRACE=0 timeout -k 5 "$3" "$quenbar" --headless \
+      --script "$third_script" 2>"$logs/third" 9>&- &
+    third=$!
+  fi
   QUENBAR_CONFIG_DIR=${4:-${QUENBAR_CONFIG_DIR:-}} QUENBAR_SCRIPT_GRACE=0 timeout -k 5 "$3" "$quenbar" --headless \
     --script "$2" 2>"$logs/join" 9>&-
   join_rc=$?
+  third_rc=0
+  if [ -n "${third_script:-}" ]; then
+    wait $third
+    third_rc=$?
+  fi
   rm -f "$logs/joiner_plays"
   wait $host
   host_rc=$?
 }
 
-# Both met every wait of their scripts and ended with 0, by themselves or
+# All met every wait of their scripts and ended with 0, by themselves or
 # told to quit at their scripts' ends.
 pair_ended() {
-  ! grep -q "script line" "$logs/host" "$logs/join" && [ "$host_rc" -eq 0 ] && [ "$join_rc" -eq 0 ]
+  ! grep -q "script line" "$logs/host" "$logs/join" ${third_script:+"$logs/third"} && [ "$host_rc" -eq 0 ] &&
+    [ "$join_rc" -eq 0 ] && [ "$third_rc" -eq 0 ]
 }
 
 show_pair() {
   echo "host ended with $host_rc:"; cat "$logs/host"
   echo "joining player ended with $join_rc:"; cat "$logs/join"
+  [ -z "${third_script:-}" ] || { echo "third player ended with $third_rc:"; cat "$logs/third"; }
   echo "the server's log:"; cat SAVE/QuenSrvr.log
 }
