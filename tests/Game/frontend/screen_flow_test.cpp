@@ -21,6 +21,7 @@
 #include "Game/net/NetSession.h"
 #include "Game/save/EmailTurn.h"
 #include "Game/save/SaveGame.h"
+#include "Game/save/ServerSave.h"
 #include "media/CDDraw.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
@@ -291,7 +292,12 @@ TEST_F(ScreenFlowRun, AHostedSavedGameAnnouncesItsFilesChaptersAndIdentifier) {
   CreateGame(13, 6);
   ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "ours.clt", 1, 0, false));
   DestroyGame();
-  drive.Write("ours.svr", "server");
+  ServerSave half;
+  half.identifier = 1;
+  half.kept.set(13);
+  std::vector<std::uint8_t> server;
+  ASSERT_TRUE(WriteServerSave(half, server));
+  drive.Write("ours.svr", std::string(server.begin(), server.end()));
   nettest::FakeMulti* library = nullptr;
   std::vector<nettest::Sent> sent;
   Flow(

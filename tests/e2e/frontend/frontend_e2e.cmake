@@ -367,6 +367,11 @@ quen_two_players_run(TwoPlayersHoldingTheAutosaveAsTheirBackupFollowItsLoad seat
 # the host leaves before its box, and the other player is told that the host
 # has left the game while that box is still open.
 quen_two_players_run(TwoPlayersAHostWithAnUnreadableCopyHoldsNobody hostcopy hc_join_told.png)
+# The other player loads in play a save whose server half has been cut short:
+# the host agrees, the server cannot load its half, and the other player is
+# told so; the load list's Cancel brings back the game both were playing,
+# whose End Turn plays the turn.
+quen_two_players_run(TwoPlayersALoadTheServerRefusesLeavesTheGameAsItWas joinrefused "")
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
 # so over the game it keeps and its End Turn plays the turn; in the next turn
