@@ -241,11 +241,12 @@ class CClntApp : public CClntBase {
   // loaded, or the load is denied), it is no game to stay in: the loop ends,
   // and the front end tells the refusal and opens again where the file was
   // chosen, its load list (`list`, 0 for none: the title), with the refused
-  // file (`fileName`) highlighted.
+  // file (`fileName`, a scenario's when `scenario`) highlighted.
   struct RefusedLoad {
     std::string told;
     std::uint16_t list = 0;
     std::string fileName;
+    bool scenario = false;
   };
   // Marks the load just asked for as such a game's (`awaited`) or not; a
   // load that stands is no longer awaited.

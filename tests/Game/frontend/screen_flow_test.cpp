@@ -344,6 +344,20 @@ TEST_F(ScreenFlowRun, ASinglePlayerSavedGameRefusedItsChapterLeadsBackToTheSingl
   EXPECT_EQ(seen["IDD_SINGLE"], 1u);
 }
 
+// The quick start's last save refused once its game began (by the server,
+// say) is told, and the quick start plays the scenario: none is installed
+// here, so it says the game cannot start, on the single-player screen.
+TEST_F(ScreenFlowRun, AQuickStartsRefusedLastSaveIsForgottenForTheScenario) {
+  Flow(1, {{"IDD_OK_DLG", {{0, 0, VK_RETURN}}}, {"IDD_SINGLE", {{0, 0, VK_ESCAPE}}}, {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+       [](CClntApp& app) {
+         app.ChooseGameFile(g_instData.GetSavePath(), "last.clt", false);
+         app.AwaitFrontEndLoad(true);
+         app.RefuseFrontEndLoad("INVALIDF");
+       });
+  EXPECT_EQ(seen["IDD_OK_DLG"], 2u) << "the refusal, then the scenario's absence";
+  EXPECT_EQ(seen["IDD_SINGLE"], 1u);
+}
+
 // A saved game whose header and game data name two chapters (a byte changed
 // by hand) is damaged.
 TEST_F(ScreenFlowRun, ASavedGameNamingTwoChaptersIsRefusedOnTheLoadList) {

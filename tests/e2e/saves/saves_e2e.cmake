@@ -61,6 +61,9 @@ quen_box_run(ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen without_server_ha
 # The same refused below a newer save: back on the load screen, the refused
 # line is the one highlighted.
 quen_box_run(ARefusedSavedGameKeepsItsLineHighlighted refused_line_kept "" ${quen_box_dir}/run_below_a_newer_save.cmake)
+# The same on the multiplayer host's list, refused before a session is made.
+quen_box_run(AHostsRefusedSavedGameKeepsItsLineHighlighted host_refused_line_kept ""
+  ${quen_box_dir}/run_below_a_newer_save.cmake)
 # In play, saved games that cannot be loaded, without their server half, cut
 # short, or whole beside a server half cut short or of another game, are
 # refused where they are chosen, the server never asked to load: the game
