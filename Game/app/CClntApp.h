@@ -261,9 +261,9 @@ class CClntApp : public CClntBase {
   bool RetryingLoad() const { return m_game.reloadAfterFailure != 0; }
   AppAskedLoad& AskedLoad() { return m_game.askedLoad; }
   void NoteLoadRetry(bool retrying) { m_game.reloadAfterFailure = retrying ? 1 : 0; }
-  // The game shown is no longer the server's: this side loaded a game whose
-  // server half was then refused. Only another load brings the two together
-  // again; without one the game has ended.
+  // The game shown is no longer the server's: the server loaded a game whose
+  // copy this side then could not read. Only another load brings the two
+  // together again; without one the game has ended.
   bool OutOfStepWithServer() const { return m_game.outOfStepWithServer; }
   void NoteOutOfStepWithServer(bool outOfStep) { m_game.outOfStepWithServer = outOfStep; }
 
