@@ -261,6 +261,11 @@ class CClntApp : public CClntBase {
   bool RetryingLoad() const { return m_game.reloadAfterFailure != 0; }
   AppAskedLoad& AskedLoad() { return m_game.askedLoad; }
   void NoteLoadRetry(bool retrying) { m_game.reloadAfterFailure = retrying ? 1 : 0; }
+  // Views just made over a loaded game animate from now on, not from the
+  // last frame shown before them (none while the server loaded its half).
+  void RestartFrameTimer() {
+    if (m_frameTimer) m_frameTimer->Restart();
+  }
   // The game shown is no longer the server's: the server loaded a game whose
   // copy this side then could not read. Only another load brings the two
   // together again; without one the game has ended.

@@ -356,7 +356,10 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         // server's count, given with its reply, is the loaded turn's.
         const std::uint16_t lamps = AppViewNotices().TurnLampCount();
         loaded = LoadKeptGame();
-        if (loaded) AppViewNotices().SetTurnLampCount(lamps);
+        if (loaded) {
+          AppViewNotices().SetTurnLampCount(lamps);
+          app.RestartFrameTimer();
+        }
         app.AwaitFrontEndLoad(false);
         app.NoteOutOfStepWithServer(!loaded && GameExists());
       }
