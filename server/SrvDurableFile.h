@@ -43,6 +43,3 @@ std::optional<std::vector<std::uint8_t>> SrvReadWholeFile(const std::string& hos
 // `folder` (ending in '/', or empty for the current folder), but those of a
 // program still running; the number removed.
 int SrvRemoveStaleTemporaries(const std::string& folder);
-
-// The CRC-32 (the IEEE polynomial, as zip and PNG use it) of `bytes`.
-std::uint32_t SrvChecksum(std::span<const std::uint8_t> bytes);

@@ -426,7 +426,12 @@ bool SrvGame::OnChapterClaim(std::uint32_t from, std::span<const std::uint8_t> p
   }
   if (copy) {
     // A copy naming a chapter its game lacks is no copy of this game either.
-    const std::uint32_t otherGame = thisGame && inGame ? 0 : CopyClaimPacket::kOtherGame;
+    // One saved at a later turn than the host's file (a save identifier's
+    // high half) is told as newer, not as the older copy a player expects.
+    std::uint32_t otherGame = 0;
+    if (!thisGame || !inGame)
+      otherGame = m_hostedSave && (*copy >> 16) > (*m_hostedSave >> 16) ? CopyClaimPacket::kNewerCopy
+                                                                        : CopyClaimPacket::kOtherGame;
     const auto image = CopyClaimPacket{answer, otherGame}.Build();
     m_out.Send(from, SrvPacket(image.bytes.begin(), image.bytes.end()), false);
   } else {

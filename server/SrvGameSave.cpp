@@ -1,20 +1,12 @@
-// The server's file of a running game: "QSVR", u8 version 8 (7: without the
-// chapters kept, 6: shipments without their senders either, 5: without design
-// counters either, 4: without the checksum, 3: without the vote trade, 2:
-// without the science bonus either), u32 identifier, u32 seed, u32 turn, the
-// 40-byte configuration, the 68-byte settings, each chapter's holder name,
-// then the solar system, the guilds and the rest of the world
-// (SrvWorldSave.h) as u32-length blocks, the 40 scores, from version 8 a u64
-// of the chapters whose players keep a copy of the file (bit c: chapter c),
-// the end byte 0xFE and, from version 5, the CRC-32 of every byte before it.
-// Loading reads the whole file before it changes anything, so a bad file
-// leaves the game as it was. Also the players' side of saving and loading:
-// saves and loads passed on to the others, and the turn's autosave.
+// The server's file of a running game (Game/save/ServerSave.h), its world
+// blocks made and taken by SrvWorldSave.h. Loading reads the whole file
+// before it changes anything, so a bad file leaves the game as it was. Also
+// the players' side of saving and loading: saves and loads passed on to the
+// others, and the turn's autosave.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -28,6 +20,7 @@
 #include "Game/net/SessionPackets.h"
 #include "Game/save/FileNameRule.h"
 #include "Game/save/SafeWrite.h"
+#include "Game/save/ServerSave.h"
 #include "server/SrvDurableFile.h"
 #include "server/SrvGame.h"
 #include "server/orders/SrvPacketRead.h"
@@ -36,11 +29,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0x52565351;  // "QSVR"
-constexpr std::uint8_t kEndByte = 0xFE;
-// Far above any game's file: 150 asteroids and 40 chapters take well under 1 MB.
-constexpr std::size_t kMaxFileBytes = 16u << 20;
-constexpr std::size_t kChecksumBytes = 4;
 constexpr const char* kSaveExtension = ".svr";
 // The files one player may have the server write (a save over one of them
 // adds none), and its saves in one turn: each is forced to the disk while
@@ -70,7 +58,7 @@ bool MayReplace(const std::string& path) {
   if (!S_ISREG(info.st_mode)) return false;
   std::array<std::uint8_t, 4> head{};
   std::ifstream in(path, std::ios::binary);
-  return in.read(reinterpret_cast<char*>(head.data()), head.size()) && ReadU32(head, 0) == kMagic;
+  return in.read(reinterpret_cast<char*>(head.data()), head.size()) && ReadU32(head, 0) == kServerSaveMagic;
 }
 
 // True when `path` holds a server save of another game than the one of
@@ -79,18 +67,7 @@ bool HoldsAnotherGame(const std::string& path, std::uint32_t seed) {
   std::array<std::uint8_t, 13> head{};
   std::ifstream in(path, std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
-  return ReadU32(head, 0) == kMagic && ReadU32(head, 9) != seed;
-}
-
-bool WriteBlock(BlockWriter& w, const std::vector<std::uint8_t>& block) {
-  return w.Write(static_cast<std::uint32_t>(block.size())) && w.WriteBytes(block);
-}
-
-bool ReadBlock(BlockReader& r, std::vector<std::uint8_t>& block, std::size_t limit) {
-  std::uint32_t n = 0;
-  if (!r.Read(n) || n > limit) return false;
-  block.resize(n);
-  return r.ReadBytes(block);
+  return ReadU32(head, 0) == kServerSaveMagic && ReadU32(head, 9) != seed;
 }
 
 }  // namespace
@@ -101,108 +78,59 @@ bool SrvGame::Save(const std::string& hostPath, std::uint32_t identifier, std::u
 }
 
 bool SrvGame::FileImage(std::uint32_t identifier, std::uint32_t turnsOn, std::vector<std::uint8_t>& bytes) const {
-  std::vector<std::uint8_t> solar, guilds, rest;
-  BlockWriter ws(&solar), wg(&guilds), wr(&rest), w(&bytes);
+  ServerSave save;
+  BlockWriter ws(&save.solar), wg(&save.guilds), wr(&save.world);
   if (!m_world.solar.Save(ws) || !m_world.guilds->Save(wg) || !SrvSaveWorldState(m_world, wr)) return false;
-  w.Write(kMagic);
-  w.Write(kSrvFileVersion);
-  w.Write(identifier);
-  w.Write(m_seed);
-  w.Write(m_world.turn + turnsOn);
-  w.WriteBytes(m_setup.config.bytes);
-  w.WriteBytes(m_setup.settings.bytes);
-  for (const std::string& name : m_names40) w.Name(name.c_str());
-  WriteBlock(w, solar);
-  WriteBlock(w, guilds);
-  WriteBlock(w, rest);
-  for (std::uint32_t s : m_world.scores) w.Write(s);
+  save.identifier = identifier;
+  save.seed = m_seed;
+  save.turn = m_world.turn + turnsOn;
+  save.config = m_setup.config.bytes;
+  save.settings = m_setup.settings.bytes;
+  save.names = m_names40;
+  save.scores = m_world.scores;
   // Each player with the game saves its copy with the server's file (or
   // autosaves it), as the chapter it holds: no copy of another chapter's can
   // be of this file.
-  std::uint64_t kept = 0;
-  for (std::uint16_t c = 0; c < kMaxChapters; ++c)
-    if (m_holder[c] != 0 && !m_stateDue[c]) kept |= std::uint64_t{1} << c;
-  w.Write(kept);
-  w.Write(kEndByte);
-  w.Write(SrvChecksum(bytes));
-  return w.Ok();
+  for (std::uint16_t c = 0; c < kMaxChapters; ++c) save.kept[c] = m_holder[c] != 0 && !m_stateDue[c];
+  return WriteServerSave(save, bytes);
 }
 
 bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::optional<std::uint16_t> played) {
-  const auto file = SrvReadWholeFile(hostPath, kMaxFileBytes);
+  const auto file = SrvReadWholeFile(hostPath, kMaxServerSaveBytes);
   if (!file) return false;
-  std::span<const std::uint8_t> bytes = *file;
-  // A file of this version carries its checksum last; one that does not
-  // match was damaged after it was written. Earlier versions end at their
-  // end byte.
-  if (bytes.size() > 4 + 1 + kChecksumBytes && bytes[4] >= kSrvFileVersionWithChecksum) {
-    const std::size_t body = bytes.size() - kChecksumBytes;
-    if (SrvChecksum(bytes.first(body)) != ReadU32(bytes, body)) return false;
-    bytes = bytes.first(body);
-  }
-  BlockReader r(bytes);
-  std::uint32_t magic = 0, fileId = 0, seed = 0, turn = 0;
-  std::uint8_t version = 0;
-  r.Read(magic);
-  r.Read(version);
-  r.Read(fileId);
-  if (!r.Ok() || magic != kMagic || (version < kSrvFileVersionWithoutBonus || version > kSrvFileVersion) ||
-      fileId != identifier)
-    return false;
-  r.Read(seed);
-  r.Read(turn);
+  const std::optional<ServerSave> read = ReadServerSave(*file);
+  if (!read || read->identifier != identifier) return false;
+  const ServerSave& save = *read;
   SrvSetup setup;
-  r.ReadBytes(setup.config.bytes);
-  r.ReadBytes(setup.settings.bytes);
+  setup.config.bytes = save.config;
+  setup.settings.bytes = save.settings;
   if (played && (*played >= kMaxChapters || (*played & 7) >= setup.ChaptersPerGuild())) return false;
-  std::array<std::string, kMaxChapters> names;
-  for (std::string& name : names) {
-    std::unique_ptr<char[]> text;
-    if (!r.Name(text)) return false;
-    name = text ? text.get() : "";
-  }
-  std::vector<std::uint8_t> solarBlock, guildBlock, restBlock;
-  if (!ReadBlock(r, solarBlock, bytes.size()) || !ReadBlock(r, guildBlock, bytes.size()) ||
-      !ReadBlock(r, restBlock, bytes.size()))
-    return false;
-  std::array<std::uint32_t, kMaxChapters> scores{};
-  for (std::uint32_t& s : scores) r.Read(s);
-  std::bitset<kMaxChapters> copies;
-  if (version > kSrvFileVersionWithoutCopies) {
-    std::uint64_t bits = 0;
-    r.Read(bits);
-    copies = std::bitset<kMaxChapters>(bits);
-  } else {
-    copies.set();  // an older file does not say: any chapter's copy may be of it
-  }
   // No player kept a copy of the file as that chapter: the loader's is none
   // (its header and game data both changed by hand, say), and played as
   // that chapter it could give no order.
-  if (played && !copies[*played]) return false;
-  std::uint8_t end = 0;
-  if (!r.Read(end) || end != kEndByte || r.Pos() != bytes.size()) return false;
+  if (played && !save.kept[*played]) return false;
 
   // The guilds load into a list of their own first: the solar system's load
   // is the last step that can fail, and it changes nothing when it does.
   auto guilds = std::make_unique<CGuildList>(setup.ChaptersPerGuild());
-  BlockReader rg(guildBlock);
+  BlockReader rg(save.guilds);
   if (guilds->Load(rg) != LoadStatus::kOk) return false;
   // The units and designs need the loaded solar system and chapters in place:
   // what they replace is kept, to be put back when they do not load.
   std::vector<std::uint8_t> oldSolar, oldGuilds, oldRest;
   BlockWriter os(&oldSolar), og(&oldGuilds), orest(&oldRest);
   const bool kept = m_world.solar.Save(os) && m_world.guilds->Save(og) && SrvSaveWorldState(m_world, orest);
-  BlockReader rs(solarBlock);
+  BlockReader rs(save.solar);
   if (m_world.solar.Load(rs) != LoadStatus::kOk) return false;
   auto oldGuildList = std::move(m_world.guilds);
   const std::uint32_t oldTurn = m_world.turn, oldSeed = m_world.seed;
   const std::uint8_t oldPerGuild = m_world.chaptersPerGuild;
-  m_world.AdoptLoaded(std::move(guilds), turn, seed, setup.ChaptersPerGuild());
+  m_world.AdoptLoaded(std::move(guilds), save.turn, save.seed, setup.ChaptersPerGuild());
   // The designs read take the loaded game's setting.
   const bool oldShipsScanned = m_world.allShipsScanned;
   m_world.allShipsScanned = setup.ShipsStartScanned();
-  BlockReader rr(restBlock);
-  if (!SrvLoadWorldState(m_world, rr, version)) {
+  BlockReader rr(save.world);
+  if (!SrvLoadWorldState(m_world, rr, save.version)) {
     BlockReader bs(oldSolar), br(oldRest);
     m_world.allShipsScanned = oldShipsScanned;
     m_world.AdoptLoaded(std::move(oldGuildList), oldTurn, oldSeed, oldPerGuild);
@@ -213,10 +141,10 @@ bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::o
     return false;
   }
   m_setup = setup;
-  m_seed = seed;
-  m_names40 = names;
-  m_keptCopies = copies;
-  m_world.scores = scores;
+  m_seed = save.seed;
+  m_names40 = save.names;
+  m_keptCopies = save.kept;
+  m_world.scores = save.scores;
   m_turnDone = {};
   m_endedWithout = {};
   m_turnStartMs = m_nowMs;
@@ -284,7 +212,13 @@ bool SrvGame::OnSaveOrLoad(std::uint32_t from, std::span<const std::uint8_t> pac
   // autosave's file; so does an autosave a client could not write, the one
   // before standing. Either holds the moment of the server's backup.
   if (!loaded && !scenario && name == kAutosaveName) loaded = Load(m_folder + kAutosaveBackupName, identifier, played);
-  if (!loaded) return RefuseAnswering(from, packet, "the server file could not be loaded");
+  // A file that does not load is the player's to be told of, as a save that
+  // fails is: the packet asking for it was sound.
+  if (!loaded) {
+    m_log.Line("load of \"%s\" failed: the server file could not be loaded", name.c_str());
+    AfterLoad(from, false);
+    return false;
+  }
   m_log.Line("loaded \"%s\" at turn %u", name.c_str(), m_world.turn);
   if (played != held) SeatPlayer(from, held, played);
   // A chapter whose state is still due has no copy to load: it gets the

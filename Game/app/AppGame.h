@@ -96,8 +96,8 @@ struct AppGame {
 
   // The server's answer awaited, an autosave kept for a restart's world, the
   // front end's choice of the load being answered (its list and file), a load
-  // asked for again after its file proved invalid, and a game this side loaded
-  // whose server half was refused (the server plays on another).
+  // asked for again after its file proved invalid, and a game this side
+  // could not load once the server had (the server plays another).
   ServerWait serverWait;
   std::optional<std::uint32_t> keptAutosave;
   std::optional<AppLoad> frontEndLoad;

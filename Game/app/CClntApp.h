@@ -242,11 +242,12 @@ class CClntApp : public CClntBase {
   // loaded, or the load is denied), it is no game to stay in: the loop ends,
   // and the front end tells the refusal and opens again where the file was
   // chosen, its load list (`list`, 0 for none: the title), with the refused
-  // file (`fileName`) highlighted.
+  // file (`fileName`, a scenario's when `scenario`) highlighted.
   struct RefusedLoad {
     std::string told;
     std::uint16_t list = 0;
     std::string fileName;
+    bool scenario = false;
   };
   // Marks the load just asked for as such a game's (`awaited`) or not; a
   // load that stands is no longer awaited.
@@ -261,9 +262,14 @@ class CClntApp : public CClntBase {
   bool RetryingLoad() const { return m_game.reloadAfterFailure != 0; }
   AppAskedLoad& AskedLoad() { return m_game.askedLoad; }
   void NoteLoadRetry(bool retrying) { m_game.reloadAfterFailure = retrying ? 1 : 0; }
-  // The game shown is no longer the server's: this side loaded a game whose
-  // server half was then refused. Only another load brings the two together
-  // again; without one the game has ended.
+  // Views just made over a loaded game animate from now on, not from the
+  // last frame shown before them (none while the server loaded its half).
+  void RestartFrameTimer() {
+    if (m_frameTimer) m_frameTimer->Restart();
+  }
+  // The game shown is no longer the server's: the server loaded a game whose
+  // copy this side then could not read. Only another load brings the two
+  // together again; without one the game has ended.
   bool OutOfStepWithServer() const { return m_game.outOfStepWithServer; }
   void NoteOutOfStepWithServer(bool outOfStep) { m_game.outOfStepWithServer = outOfStep; }
 

@@ -17,3 +17,5 @@ plat::DWORD CFrameTimer::MsUntilDue() const {
   const plat::DWORD elapsed = plat::timeGetTime() - m_lastTime;
   return elapsed < m_period ? m_period - elapsed : 0;
 }
+
+void CFrameTimer::Restart() { m_lastTime = plat::timeGetTime(); }

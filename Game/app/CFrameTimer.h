@@ -19,6 +19,8 @@ class CFrameTimer {
   void Tick(IGameView* view, bool playPhase);
   // Milliseconds until the period will have passed; 0 once it has.
   plat::DWORD MsUntilDue() const;
+  // The period starts again now.
+  void Restart();
 
   std::uint16_t m_entries = 1;
   std::uint8_t m_paused = 0;

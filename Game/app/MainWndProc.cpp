@@ -343,23 +343,35 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.ForgetGameFile();
       return 0;
     }
-    case WM_APP_LOAD_REPLY:
+    case WM_APP_LOAD_REPLY: {
       if (!app.TakeServerAnswer(ServerAnswer::LoadDone, lParam == kAnswerGivenUp).carriedOut) return 0;
+      // The server plays the loaded game from now on: this side's copy takes
+      // the place of the running game only now, so that a load the server
+      // refuses leaves the game that was played.
+      bool loaded = false;
+      if (wParam != 0) {
+        AppViewNotices().CloseReplayFile();
+        app.DeleteReplayFiles();
+        // The copy's views would light the lamps it was saved with: the
+        // server's count, given with its reply, is the loaded turn's.
+        const std::uint16_t lamps = AppViewNotices().TurnLampCount();
+        loaded = LoadKeptGame();
+        if (loaded) {
+          AppViewNotices().SetTurnLampCount(lamps);
+          app.RestartFrameTimer();
+        }
+        app.AwaitFrontEndLoad(false);
+        app.NoteOutOfStepWithServer(!loaded && GameExists());
+      }
       // When this side's own read of the save failed first, the player was
       // told and the game loop is being left: the server's refusal of the
       // same load is neither told again nor answered with the load screen,
       // which would come up over the front end.
-      if (wParam != 0) {
-        app.AwaitFrontEndLoad(false);
-        app.NoteOutOfStepWithServer(false);
-      }
-      if (wParam == 0 && app.Running() && !app.RefuseFrontEndLoad("INVALIDF")) {
+      if (!loaded && app.Running() && !app.RefuseFrontEndLoad("INVALIDF")) {
         if (GameExists())
           app.ShowTextBox("INVALIDF");
         else
           MessageBox(g_mainWnd, app.Text("INVALIDF").c_str(), "Quenbar", MB_OK);
-        // This side's copy has loaded, the server's half has not.
-        app.NoteOutOfStepWithServer(GameExists());
         app.NoteLoadRetry(true);
         PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
       }
@@ -369,35 +381,27 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.SetBusy(false);
       DeleteKeptLoader();
       return 0;
+    }
     case WM_APP_LOAD_PERMISSION:
       if (!app.TakeServerAnswer(ServerAnswer::LoadAnswer, lParam == kAnswerGivenUp).carriedOut || !KeptLoaderExists())
         return 0;
       if (wParam == 1) {
-        AppViewNotices().CloseReplayFile();
-        app.DeleteReplayFiles();
-        if (LoadKeptGame()) {
-          app.AwaitServerAnswer(ServerAnswer::LoadDone);
-        } else {
-          CloseProgress();
-          const bool game = GameExists();
-          LoadFailure(app, "INVALIDF");
-          if (game && app.Running()) {
-            PostMessage(window, WM_APP_LOAD_REQUEST, 0, 0);
-            app.NoteLoadRetry(true);
-          }
-        }
-      } else {
-        CloseProgress();
-        app.SetBusy(false);
-        app.ResumePlay();
-        // The game goes on as it was: the refusal is told over the view, not
-        // over the load screen and a "Loading Game..." that came to nothing.
-        if (g_currentView) {
-          SuspendScreenFlush(0);
-          app.RedrawWholeView();
-        }
-        LoadFailure(app, "LDDENIED");
+        // The copy was read whole before anyone was asked; it loads once the
+        // server has loaded its half (the reply), the loader kept till then.
+        AskServerToLoadKept();
+        app.AwaitServerAnswer(ServerAnswer::LoadDone);
+        return 0;
       }
+      CloseProgress();
+      app.SetBusy(false);
+      app.ResumePlay();
+      // The game goes on as it was: the refusal is told over the view, not
+      // over the load screen and a "Loading Game..." that came to nothing.
+      if (g_currentView) {
+        SuspendScreenFlush(0);
+        app.RedrawWholeView();
+      }
+      LoadFailure(app, "LDDENIED");
       DeleteKeptLoader();
       return 0;
     case WM_APP_LOAD_DATA: {

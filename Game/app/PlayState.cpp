@@ -35,7 +35,8 @@ void CClntApp::AwaitFrontEndLoad(bool awaited) {
 
 bool CClntApp::RefuseFrontEndLoad(const char* textId) {
   if (!m_game.frontEndLoad) return false;
-  m_refusedLoad = RefusedLoad{textId, m_game.frontEndLoad->list, m_game.frontEndLoad->fileName};
+  m_refusedLoad =
+      RefusedLoad{textId, m_game.frontEndLoad->list, m_game.frontEndLoad->fileName, m_game.frontEndLoad->scenario != 0};
   m_game.frontEndLoad.reset();
   ReturnToFrontEnd();
   return true;

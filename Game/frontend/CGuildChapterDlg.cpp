@@ -202,6 +202,8 @@ std::int16_t ClaimSavedGameChapter(CClntApp& app, const ChapterChoice& choice) {
   r.ReadAt(CopyClaimPacket::kCopyAt, otherGame);
   if (app.Role().host)
     app.ShowTextBox("INVALIDF");
+  else if (otherGame == CopyClaimPacket::kNewerCopy)
+    app.ShowTextBox("FECOERR9");
   else
     app.ShowTextBox(otherGame == CopyClaimPacket::kOtherGame ? "FECOERR8" : "FECOERR7");
   return kScreenBack;

@@ -78,19 +78,21 @@ bool ReadPlayableSave(const std::string& path, SaveHeader* header) {
 }
 
 // The last single-player saved game, or the instant-action scenario when
-// there is none, started on a local server.
-std::int16_t QuickStart(CClntApp& app) {
+// there is none, started on a local server. A last save that cannot be
+// loaded, found so here or refused once its game began (`lastRefused`), is
+// forgotten: the quick start plays the scenario, as with no save, rather
+// than fail on it for good.
+std::int16_t QuickStart(CClntApp& app, bool lastRefused = false) {
   const std::string last = g_instData.GetQuickStartFile();
   const std::string savePath = g_instData.GetSavePath();
-  bool resume = !last.empty() && FileExists(savePath + last);
-  // A last save that cannot be read is said so and forgotten: the quick
-  // start plays the scenario, as with no save, rather than fail on it for
-  // good.
-  if (SaveHeader header; resume && !ReadPlayableSave(savePath + last, &header)) {
+  bool resume = !lastRefused && !last.empty() && FileExists(savePath + last);
+  // Here it is read whole, its server half beside it of the same game.
+  if (SaveHeader header;
+      resume && (!ReadPlayableSave(savePath + last, &header) || !SavedGameReadsWhole(last.c_str(), true))) {
     app.ShowTextBox("INVALIDF");
-    g_instData.SetQuickStartFile("");
     resume = false;
   }
+  if (!resume && !last.empty()) g_instData.SetQuickStartFile("");
   if (!resume) {
     app.ChooseGameFile(g_instData.GetScenarioPath(), "QikStart.clt", true);
   } else {
@@ -158,8 +160,10 @@ std::int16_t RunTitleScreen(CClntApp& app) {
 
 // Lets the player pick a file with the load screen into the application's
 // directory and file name; false when none was chosen. The list opens on
-// `highlighted` ("name.ext") when it is listed.
-bool ChooseFile(CClntApp& app, std::uint16_t mode, const std::string& highlighted = {}) {
+// `highlighted` ("name.ext") when it is listed. With `loadedWhole`, a saved
+// game is taken only when it loads whole with its server half beside it
+// (SavedGameReadsWhole).
+bool ChooseFile(CClntApp& app, std::uint16_t mode, const std::string& highlighted = {}, bool loadedWhole = false) {
   LoadChoice choice;
   choice.mode = mode;
   choice.fileName = highlighted;
@@ -167,11 +171,13 @@ bool ChooseFile(CClntApp& app, std::uint16_t mode, const std::string& highlighte
   for (;;) {
     chosen = RunLoadDlg(app, choice) == 1;
     // A saved game that cannot be read is said so before any server starts
-    // for it, and the list comes back.
+    // for it, and the list comes back with its line highlighted.
     SaveHeader header;
     const std::string path = choice.directory + choice.fileName;
     const bool savedGame = choice.mode == LOAD_SAVED_GAMES || choice.mode == LOAD_SAVED_ONLY;
-    if (!chosen || !savedGame || ReadPlayableSave(path, &header)) break;
+    if (!chosen || !savedGame ||
+        (ReadPlayableSave(path, &header) && (!loadedWhole || SavedGameReadsWhole(choice.fileName.c_str(), true))))
+      break;
     app.ShowTextBox("INVALIDF");
   }
   app.ChooseGameFile(choice.directory.c_str(), chosen ? choice.fileName.c_str() : "", choice.mode == LOAD_SCENARIOS,
@@ -541,12 +547,11 @@ std::int16_t JoinSession(CClntApp& app) {
 // The server learns the game's set-up and save identifier from the file, the
 // first it hears of this host: the others' claims are held to them.
 std::int16_t HostSavedGame(CClntApp& app) {
-  if (!ChooseFile(app, LOAD_SAVED_ONLY)) return kScreenSessions;
-  SaveHeader header;
   // Its Start loads it: a copy that could not be loaded whole, with the
   // server's half beside it, would end the session there.
-  if (!ReadPlayableSave(std::string(app.Load().directory) + app.Load().fileName, &header) ||
-      !SavedGameReadsWhole(app.Load().fileName, true)) {
+  if (!ChooseFile(app, LOAD_SAVED_ONLY, {}, true)) return kScreenSessions;
+  SaveHeader header;
+  if (!ReadPlayableSave(std::string(app.Load().directory) + app.Load().fileName, &header)) {
     app.ForgetGameFile();
     app.ShowTextBox("INVALIDF");
     return kScreenSessions;
@@ -649,13 +654,18 @@ int RunScreenFlow(CClntApp& app, int startScreen) {
   auto next = static_cast<std::int16_t>(startScreen);
   // A single-player game refused once its game loop ran: told with that game
   // gone, and back on the load list it was chosen from (over the
-  // single-player screen, as it was) with its line highlighted, or on the
-  // title after a quick start.
+  // single-player screen, as it was) with its line highlighted; the quick
+  // start's last save whatever the reason is forgotten, and the quick start
+  // plays the scenario; only the scenario refused leaves the player on the
+  // title.
   if (const std::optional<CClntApp::RefusedLoad> refused = app.TakeRefusedLoad()) {
     next = history.Next(refused->list != 0 ? kScreenSingle : kScreenTitle);
     app.UnwindToScreen(next);
     app.ShowTextBox(refused->told.c_str());
-    if (refused->list != 0) next = LoadLocalGame(app, refused->list, refused->fileName);
+    if (refused->list != 0)
+      next = LoadLocalGame(app, refused->list, refused->fileName);
+    else if (!refused->scenario)
+      next = QuickStart(app, true);
   }
   while (next != kScreenPlay) {
     if (next == kScreenQuit) return 0;

@@ -22,6 +22,7 @@ class IViewNotices {
   virtual void ControlCommand(std::uint32_t /*id*/) {}
   // The number of lit chapter turn lamps (with or without a view).
   virtual void SetTurnLampCount(std::uint16_t /*count*/) {}
+  virtual std::uint16_t TurnLampCount() { return 0; }
   // Packet 31 lights the turn lamps, when a current view exists.
   virtual void TurnLampPacket(std::span<const std::uint8_t> /*packet*/) {}
   // Packet 123 marks the info panel's owner change.

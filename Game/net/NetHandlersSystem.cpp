@@ -87,8 +87,12 @@ bool LoadData(const PacketContext& p) {
   return Post(p, WM_NET_LOAD_DATA);
 }
 
+// A load the server made is carried out before the packets behind its reply,
+// which are of the loaded game (its settings, its players' seats): the reply
+// is handed over at once. A refusal, told in a box, is posted.
 bool LoadReply(const PacketContext& p) {
-  Post(p, WM_NET_LOAD_REPLY, p.U32(8));
+  const std::uint32_t loaded = p.U32(8);
+  NotifyWindow(p, WM_NET_LOAD_REPLY, loaded, 0, loaded != 0);
   ViewNotices().SetTurnLampCount(p.U16(12));
   return true;
 }

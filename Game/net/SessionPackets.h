@@ -76,10 +76,13 @@ struct ChapterClaimPacket {
 // A claim of the chapter a saved game's copy names, or the answer to one.
 struct CopyClaimPacket {
   static constexpr std::size_t kCopyAt = 48;
-  // The answer's `copy` when the copy is not of the session's game.
+  // The answer's `copy` when the copy is not of the session's game; when it
+  // was saved at a later turn than the game's file (the high half of a save
+  // identifier is its turn).
   static constexpr std::uint32_t kOtherGame = 1;
+  static constexpr std::uint32_t kNewerCopy = 2;
   ChapterClaimPacket claim;
-  std::uint32_t copy = 0;  // the claim's save identifier; the answer's kOtherGame or 0
+  std::uint32_t copy = 0;  // the claim's save identifier; the answer's kOtherGame, kNewerCopy or 0
 
   PacketImage<kCopyClaimSize> Build() const;
   // False also for a plain claim.

@@ -19,6 +19,7 @@
 #include "Game/model/GGameData.h"
 #include "Game/net/LoadedCopy.h"
 #include "Game/save/SafeWrite.h"
+#include "Game/save/ServerSave.h"
 
 namespace {
 
@@ -238,18 +239,28 @@ bool GameDataReads(const OpenFile& file, long fileLength, const SaveHeader& head
   return read;
 }
 
-bool FileOpens(const std::string& path) {
-  plat::FILE* fp = plat::fopen(path.c_str(), "rb");
-  if (fp != nullptr) plat::fclose(fp);
-  return fp != nullptr;
+// The server's half at `path`, read whole; none when it cannot be read or is
+// longer than any server's file.
+std::optional<ServerSave> ReadServerHalf(const std::string& path) {
+  OpenFile file(plat::fopen(path.c_str(), "rb"));
+  if (file.get() == nullptr) return std::nullopt;
+  const long length = file.Length();
+  if (length < 0 || static_cast<std::size_t>(length) > kMaxServerSaveBytes) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  if (plat::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
+  return ReadServerSave(bytes);
 }
 
-// The server's half, as the server looks for it beside the client's: the
-// file the load packet names, or for the autosave its backup.
-bool ServerHalfPresent(const std::string& directory, const std::string& serverFile) {
+// The server's half loads as the server loads it for the game of `header`:
+// the file the load packet names, or for the autosave its backup, reads
+// whole, holds that game and keeps a copy of its chapter.
+bool ServerHalfLoads(const std::string& directory, const std::string& serverFile, const SaveHeader& header) {
   if (!IsPlainFileName(serverFile)) return false;
-  return FileOpens(directory + serverFile) ||
-         (serverFile == kAutosaveServerFile && FileOpens(directory + kAutosaveServerBackup));
+  const auto loads = [&](const std::string& name) {
+    const std::optional<ServerSave> half = ReadServerHalf(directory + name);
+    return half && half->identifier == header.identifier && header.chapter < kMaxChapters && half->kept[header.chapter];
+  };
+  return loads(serverFile) || (serverFile == kAutosaveServerFile && loads(kAutosaveServerBackup));
 }
 
 }  // namespace
@@ -296,7 +307,7 @@ bool CGameLoader::ReadsWhole(bool serverHalfHere) {
   if (!ReadSaveHeader(file.get(), false, &m_header) || !ReadSaveChapter(file.get(), &m_header) ||
       !GameDataReads(file, length, m_header))
     return false;
-  return !serverHalfHere || ServerHalfPresent(m_directory, ServerFileName());
+  return !serverHalfHere || ServerHalfLoads(m_directory, ServerFileName(), m_header);
 }
 
 int CGameLoader::Request(bool serverHalfHere) {
@@ -306,6 +317,15 @@ int CGameLoader::Request(bool serverHalfHere) {
   if (!ReadsWhole(serverHalfHere)) return 3;
   SendLoadPacket(PKT_LOAD_REQUEST, ReplaceExtension(m_name, ".clt"), m_header.identifier, PlayingChapter(), m_place);
   return 1;
+}
+
+void CGameLoader::AskServerToLoad() const {
+  // The server loads the file the packet names as it stands, and the other
+  // players load their ".clt" copy of it: the header's server file name
+  // serves both, where the player's own name would send the server to a
+  // client file. The chapter named is the one this file is played as, which
+  // the server gives the player from then on.
+  SendLoadPacket(PKT_LOAD_GAME, ServerFileName(), m_header.identifier, m_header.chapter, m_place);
 }
 
 bool CGameLoader::Load() {
@@ -332,15 +352,6 @@ bool CGameLoader::Load() {
     before.Restore();
     return false;
   }
-  // Only a game read whole has the server load its half: one refused before
-  // leaves the server on the running game, which goes on. The server loads
-  // the file the packet names as it stands, and the other players load their
-  // ".clt" copy of it: the header's server file name serves both, where the
-  // player's own name would send the server to a client file. The chapter
-  // named is the one this file is played as, which the server gives the
-  // player from then on.
-  if (m_mode == Mode::Request)
-    SendLoadPacket(PKT_LOAD_GAME, ServerFileName(), m_header.identifier, m_header.chapter, m_place);
   // The screen that shows the running game goes while that game is the one
   // of record: what its views release (a terrain replay's movers, say) is
   // found in the game they were made over, not in the one loaded.
@@ -389,6 +400,12 @@ bool SavedGameReadsWhole(const char* name, bool serverHalfHere) {
 bool KeptLoaderExists() { return g_keptLoader.has_value(); }
 
 void DeleteKeptLoader() { g_keptLoader.reset(); }
+
+bool AskServerToLoadKept() {
+  if (!g_keptLoader) return false;
+  g_keptLoader->AskServerToLoad();
+  return true;
+}
 
 bool LoadKeptLoader() { return g_keptLoader && g_keptLoader->Load(); }
 

@@ -38,18 +38,23 @@ class CGameLoader {
   // game of its own, the running game left as it was), names a chapter of
   // its game, its header and game data agree (ReadSaveChapter), and, with
   // `serverHalfHere` (the server runs on this machine), the server's half
-  // is beside it. Nothing is sent.
+  // beside it loads as the server would load it for this game and chapter
+  // (ServerSave.h). Nothing is sent.
   bool ReadsWhole(bool serverHalfHere);
   // Request mode, first step: the checks of ReadsWhole, then packet 11 to
   // all. 1 when the request went out; 3 when a check failed.
   int Request(bool serverHalfHere = false);
+  // Request mode, once the others agreed: packet 7 to all, naming the
+  // header's server file and the chapter the file is played as (read by
+  // Request or Load). The server loads its half and answers (10); the
+  // running game stays until the server has loaded.
+  void AskServerToLoad() const;
 
-  // Reads the whole file: header, the game data (replacing g_gameData), in
-  // request mode then packet 7 (naming the header's server file and the
-  // chapter the file is played as) to all, the application's block, the
-  // replay and terrain replay files. False, with the running game as it was and the
-  // "Cannot open file!" box for a file that does not open, when anything
-  // fails or the file is not of the game a load packet named.
+  // Reads the whole file: header, the game data (replacing g_gameData), the
+  // application's block, the replay and terrain replay files. False, with
+  // the running game as it was and the "Cannot open file!" box for a file
+  // that does not open, when anything fails or the file is not of the game
+  // a load packet named.
   bool Load();
 
   const SaveHeader& Header() const { return m_header; }
@@ -82,6 +87,9 @@ int RequestLoad(const char* name, LoadPlace place, bool serverHalfHere = false);
 bool SavedGameReadsWhole(const char* name, bool serverHalfHere);
 bool KeptLoaderExists();
 void DeleteKeptLoader();
+// The kept loader asks the server to load (CGameLoader::AskServerToLoad);
+// false when there is none.
+bool AskServerToLoadKept();
 // The kept loader reads its file (false when there is none or it fails).
 bool LoadKeptLoader();
 // A loader over packet 7 from another player (`packet` at least

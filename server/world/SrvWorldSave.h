@@ -27,23 +27,24 @@
 #include <cstdint>
 
 #include "Game/base/GBlockStream.h"
+#include "Game/save/ServerSave.h"
 #include "server/world/SrvWorld.h"
 
 // The server file's version whose world block this is; earlier ones are read too.
-constexpr std::uint8_t kSrvFileVersion = 8;
+constexpr std::uint8_t kSrvFileVersion = kServerSaveVersion;
 // The last version that does not name the chapters whose players kept a copy
-// of the file (SrvGameSave.cpp); its world block is this version's.
-constexpr std::uint8_t kSrvFileVersionWithoutCopies = 7;
+// of the file (Game/save/ServerSave.h); its world block is this version's.
+constexpr std::uint8_t kSrvFileVersionWithoutCopies = kServerSaveKeptVersion - 1;
 // The last version whose shipments in transit do not name their sender.
 constexpr std::uint8_t kSrvFileVersionWithoutSenders = 6;
 // The last version whose world block keeps no design counters (built, lost,
 // kills, shots and hits, which the players' design lists show).
 constexpr std::uint8_t kSrvFileVersionWithoutDesignCounts = 5;
-// The first version whose file ends in its checksum (SrvGameSave.cpp); the
-// world block is that of version 4.
-constexpr std::uint8_t kSrvFileVersionWithChecksum = 5;
+// The first version whose file ends in its checksum (Game/save/ServerSave.h);
+// the world block is that of version 4.
+constexpr std::uint8_t kSrvFileVersionWithChecksum = kServerSaveChecksumVersion;
 constexpr std::uint8_t kSrvFileVersionWithoutVoteTrade = 3;
-constexpr std::uint8_t kSrvFileVersionWithoutBonus = 2;
+constexpr std::uint8_t kSrvFileVersionWithoutBonus = kServerSaveOldestVersion;
 
 bool SrvSaveWorldState(const SrvWorld& world, BlockWriter& w);
 // Reads the block into the world, whose solar system, guilds and rules must

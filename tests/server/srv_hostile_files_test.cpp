@@ -29,7 +29,7 @@ void WriteText(const fs::path& file, const std::string& text) { std::ofstream(fi
 constexpr std::uint8_t kSrvFileVersion4 = kSrvFileVersionWithChecksum - 1;
 
 std::string WithChecksum(std::string body) {
-  const std::uint32_t sum = SrvChecksum({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+  const std::uint32_t sum = ServerSaveChecksum({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
   for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(sum >> (8 * i)));
   return body;
 }

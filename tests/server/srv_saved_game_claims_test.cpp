@@ -37,6 +37,15 @@ struct SrvSavedGameClaims : SrvGameCase<5> {
 
 }  // namespace
 
+// A copy saved at a later turn than the host's file (its identifier's high
+// half) is told as newer; one of an earlier turn as the older copy it is.
+TEST_F(SrvSavedGameClaims, ACopyOfALaterTurnThanTheHostsIsToldAsNewer) {
+  ASSERT_TRUE(game.Receive(8, CopyClaim(13, kHostsGame + 0x10000)));
+  EXPECT_EQ(Answer().copy, CopyClaimPacket::kNewerCopy);
+  ASSERT_TRUE(game.Receive(8, CopyClaim(13, kHostsGame - 0x10000 + 5)));
+  EXPECT_EQ(Answer().copy, CopyClaimPacket::kOtherGame);
+}
+
 // A copy of another game, or a claim without a copy, is refused, and so is
 // a copy naming a chapter the game lacks, the player told that its copy is
 // not this game's; a copy of the game naming a chapter the host holds is

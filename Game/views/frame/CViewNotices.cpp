@@ -33,6 +33,8 @@ void CViewNotices::SetTurnLampCount(std::uint16_t count) {
     SharedScreen().turnLampCount = count;
 }
 
+std::uint16_t CViewNotices::TurnLampCount() { return SharedScreen().turnLampCount; }
+
 void CViewNotices::TurnLampPacket(std::span<const std::uint8_t> packet) {
   if (CVGeneric* view = CurrentView()) view->OnTurnLampPacket(packet);
 }

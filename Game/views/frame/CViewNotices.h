@@ -12,6 +12,7 @@ class CViewNotices : public IAppViewNotices {
   void ReleaseHelpLibrary(void* library) override;
   void ControlCommand(std::uint32_t id) override;
   void SetTurnLampCount(std::uint16_t count) override;
+  std::uint16_t TurnLampCount() override;
   void TurnLampPacket(std::span<const std::uint8_t> packet) override;
   void InfoPanelOwnerChanged() override;
   bool InfoPanelShowsChat() override;

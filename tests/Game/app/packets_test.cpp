@@ -26,6 +26,7 @@
 #include "shell_fixture.h"
 #include "tests/Game/rules/rules_fixture.h"
 #include "tests/support/app_state.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 
@@ -240,8 +241,9 @@ TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryEndsOnlyAGameTheServ
   // A load permission without a loader is ignored.
   SendMessage(g_mainWnd, WM_APP_LOAD_PERMISSION, 1, 0);
   EXPECT_TRUE(app.Busy());
-  // A retry cancelled leaves the game as it was; once the server refused its
-  // half of a load this side made, the game has ended, and the player is told.
+  // A retry cancelled leaves the game as it was; once the server loaded a game
+  // whose copy this side then could not read, the game has ended, and the
+  // player is told.
   answers = {2};
   app.NoteLoadRetry(true);
   AppTestState::SetRunning(app, true);
@@ -255,6 +257,49 @@ TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryEndsOnlyAGameTheServ
   EXPECT_FALSE(app.Running());
   EXPECT_FALSE(app.Busy());
   EXPECT_FALSE(app.RetryingLoad());
+}
+
+// A load the others agreed to is the server's to make first: its permission
+// sends the load (7) with the running game left as it is. The server's
+// refusal is told, the load list comes again, and its Cancel goes back to
+// that game, which goes on; once the server has loaded, the copy takes its
+// place, its turn lamps those the server counts, not those it was saved with.
+TEST_F(Packets, TheRunningGameStandsUntilTheServerHasLoaded) {
+  CClntApp& app = Start();
+  quentest::RecordingSink sink;
+  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "kept.clt", 0x50007, 0, false));
+  const CGameData* running = g_gameData;
+  int lists = 0;
+  shell.loadRequest = [&lists](std::uint32_t) {
+    ++lists;
+    return 2;
+  };
+  AppTestState::SetRunning(app, true);
+  auto permit = [&] {
+    sink.toAll.clear();
+    EXPECT_EQ(RequestLoad("kept.clt", LoadPlace::SaveDirectory), 1);
+    SendMessage(g_mainWnd, WM_APP_LOAD_PERMISSION, 1, 0);
+    EXPECT_EQ(sink.toAll.size(), 2u);
+    EXPECT_EQ(sink.toAll.back()[0], PKT_LOAD_GAME);
+  };
+  permit();
+  ASSERT_EQ(g_gameData, running);
+  backend->PressKey(VK_RETURN, 10);  // the box's OK
+  SendMessage(g_mainWnd, WM_APP_LOAD_REPLY, 0, 0);
+  MSG msg;
+  while (PeekMessage(&msg, g_mainWnd, WM_APP_LOAD_REQUEST, WM_APP_LOAD_REQUEST, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_EQ(lists, 1);
+  EXPECT_EQ(g_gameData, running);
+  EXPECT_TRUE(app.Running());
+  EXPECT_FALSE(app.OutOfStepWithServer());
+
+  permit();
+  ASSERT_EQ(g_gameData, running);
+  shell.loadingAppState = [this] { screen.turnLamps = 1; };
+  SendMessage(g_mainWnd, WM_APP_LOAD_REPLY, 1, 0);
+  EXPECT_NE(g_gameData, running);
+  EXPECT_EQ(screen.turnLamps, 0u);
+  EXPECT_FALSE(app.Busy());
 }
 
 // The game the front end chose (the quick start's last save) cannot even be

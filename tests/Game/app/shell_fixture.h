@@ -58,6 +58,9 @@ struct FakeScreen : IAppViewNotices {
   }
   int gamesForgotten = 0;
   void ForgetGame() override { ++gamesForgotten; }
+  std::uint16_t turnLamps = 0;  // the lit turn lamps
+  void SetTurnLampCount(std::uint16_t count) override { turnLamps = count; }
+  std::uint16_t TurnLampCount() override { return turnLamps; }
   void ClearNotificationLines() override {
     if (clearNotificationLines) clearNotificationLines();
   }
@@ -91,6 +94,8 @@ struct AppShell : quentest::RecordingShell {
   std::function<void()> closeProgress;
   std::function<int(std::uint32_t loadMode)> loadRequest;
   std::function<bool(std::string* name)> chooseSaveName;
+  // Runs as a loaded game's state is read, its views made.
+  std::function<void()> loadingAppState;
 
   std::optional<int> RunScreenFlow(int startScreen) override {
     if (!screenFlow || !g_app) return std::nullopt;
@@ -106,6 +111,10 @@ struct AppShell : quentest::RecordingShell {
   }
   int AnswerLoadRequest(std::uint32_t loadMode) override { return loadRequest ? loadRequest(loadMode) : 2; }
   bool ChooseSaveName(std::string* name) override { return chooseSaveName && chooseSaveName(name); }
+  int LoadAppState(plat::FILE* file, std::uint32_t identifier) override {
+    if (loadingAppState) loadingAppState();
+    return RecordingShell::LoadAppState(file, identifier);
+  }
   bool HearsSession(plat::HWND notifyWindow) override { return notifyWindow != nullptr; }
 };
 

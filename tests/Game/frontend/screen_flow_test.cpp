@@ -21,6 +21,7 @@
 #include "Game/net/NetSession.h"
 #include "Game/save/EmailTurn.h"
 #include "Game/save/SaveGame.h"
+#include "Game/save/ServerSave.h"
 #include "media/CDDraw.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
@@ -306,7 +307,12 @@ TEST_F(ScreenFlowRun, AHostedSavedGameAnnouncesItsFilesChaptersAndIdentifier) {
   CreateGame(13, 6);
   ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "ours.clt", 1, 0, false));
   DestroyGame();
-  drive.Write("ours.svr", "server");
+  ServerSave half;
+  half.identifier = 1;
+  half.kept.set(13);
+  std::vector<std::uint8_t> server;
+  ASSERT_TRUE(WriteServerSave(half, server));
+  drive.Write("ours.svr", std::string(server.begin(), server.end()));
   nettest::FakeMulti* library = nullptr;
   std::vector<nettest::Sent> sent;
   Flow(
@@ -350,6 +356,20 @@ TEST_F(ScreenFlowRun, ASinglePlayerSavedGameRefusedItsChapterLeadsBackToTheSingl
       [&] { sent = library->sent; });
   EXPECT_EQ(ChaptersClaimed(sent), std::vector<std::uint16_t>{13});
   EXPECT_EQ(seen["IDD_OK_DLG"], 1u) << "told";
+  EXPECT_EQ(seen["IDD_SINGLE"], 1u);
+}
+
+// The quick start's last save refused once its game began (by the server,
+// say) is told, and the quick start plays the scenario: none is installed
+// here, so it says the game cannot start, on the single-player screen.
+TEST_F(ScreenFlowRun, AQuickStartsRefusedLastSaveIsForgottenForTheScenario) {
+  Flow(1, {{"IDD_OK_DLG", {{0, 0, VK_RETURN}}}, {"IDD_SINGLE", {{0, 0, VK_ESCAPE}}}, {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+       [](CClntApp& app) {
+         app.ChooseGameFile(g_instData.GetSavePath(), "last.clt", false);
+         app.AwaitFrontEndLoad(true);
+         app.RefuseFrontEndLoad("INVALIDF");
+       });
+  EXPECT_EQ(seen["IDD_OK_DLG"], 2u) << "the refusal, then the scenario's absence";
   EXPECT_EQ(seen["IDD_SINGLE"], 1u);
 }
 

@@ -57,17 +57,19 @@ TEST_F(SaveFixture, ASaveLoadsBackIntoTheSameGameWithItsViewsAndReplays) {
   EXPECT_EQ(rules_test::FieldAt<std::uint32_t>(sent[0], 264), identifier);
   EXPECT_EQ(rules_test::Word(sent[0], 268), 17);
   sent.clear();
+  // Once they agreed, the server loads its half and the others their copies
+  // of the same game; this player's loads once the server has.
+  loader.AskServerToLoad();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(rules_test::Word(sent[0], 0), PKT_LOAD_GAME);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sent[0].data() + 8), "midgame.svr");
+  EXPECT_EQ(rules_test::FieldAt<std::uint32_t>(sent[0], 264), identifier);
   ASSERT_TRUE(loader.Load());
   EXPECT_EQ(ModelBytes("again.bin"), before);
   EXPECT_EQ(loadedAppState, appState);
   EXPECT_EQ(box.Read("12.rpl"), std::string("\x01\x09\xFF\x0C\x00rest", 9));
   EXPECT_EQ(box.Read("65535.rpl"), std::string("\xFF\xFF\xFF\xFF", 4));
   EXPECT_EQ(box.Read("5.trp"), std::string("\x05\x00terrain", 9));
-  // The others load their copies of the same game.
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(rules_test::Word(sent[0], 0), PKT_LOAD_GAME);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sent[0].data() + 8), "midgame.svr");
-  EXPECT_EQ(rules_test::FieldAt<std::uint32_t>(sent[0], 264), identifier);
 }
 
 TEST_F(SaveFixture, AnAutosaveTakesTheNextTurnAndKeepsTheOneBeforeAsItsBackup) {

@@ -243,6 +243,16 @@ add_test(NAME Quenbar.FrontEndQuickStartOverADamagedSave
     -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/damaged.clt
     -P ${quen_fe_dir}/run_damaged_quickstart.cmake)
+# So is a last save whose halves disagree (its server half of another game):
+# the quick start plays the scenario, which the server's log names.
+add_test(NAME Quenbar.FrontEndQuickStartOverASaveWhoseHalvesDisagree
+  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_damaged.txt
+    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+    -DCAPTURES=fe_quickstart_damaged.png
+    -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_fe_dir}/quickstart_damaged.log
+    -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg -DHALVES=1
+    -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/damaged.*
+    -P ${quen_fe_dir}/run_damaged_quickstart.cmake)
 # Escape pressed between the quick start and the game screen opens no game
 # dialog over the front end.
 add_test(NAME Quenbar.FrontEndEscapeAtALoadOpensNothing
@@ -252,7 +262,8 @@ add_test(NAME Quenbar.FrontEndEscapeAtALoadOpensNothing
     -P ${quen_fe_dir}/run_and_compare.cmake)
 set_tests_properties(Quenbar.FrontEndQuickStartIntoAGame Quenbar.FrontEndQuickStartWithoutAGame
   Quenbar.FrontEndScenarioListedAndLoaded Quenbar.FrontEndQuickStartGoesBackToTheLastSave
-  Quenbar.FrontEndQuickStartOverADamagedSave Quenbar.FrontEndEscapeAtALoadOpensNothing PROPERTIES TIMEOUT 150
+  Quenbar.FrontEndQuickStartOverADamagedSave Quenbar.FrontEndQuickStartOverASaveWhoseHalvesDisagree
+  Quenbar.FrontEndEscapeAtALoadOpensNothing PROPERTIES TIMEOUT 150
   ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # The data panel in the game screen: the home asteroid picked in the goto bar
@@ -367,6 +378,11 @@ quen_two_players_run(TwoPlayersHoldingTheAutosaveAsTheirBackupFollowItsLoad seat
 # the host leaves before its box, and the other player is told that the host
 # has left the game while that box is still open.
 quen_two_players_run(TwoPlayersAHostWithAnUnreadableCopyHoldsNobody hostcopy hc_join_told.png)
+# The other player loads in play a save whose server half has been cut short:
+# the host agrees, the server cannot load its half, and the other player is
+# told so; the load list's Cancel brings back the game both were playing,
+# whose End Turn plays the turn.
+quen_two_players_run(TwoPlayersALoadTheServerRefusesLeavesTheGameAsItWas joinrefused "")
 # A load refused: the host's request to load its save, made once the other
 # player has ended its turn, is refused by the other player, the host is told
 # so over the game it keeps and its End Turn plays the turn; in the next turn

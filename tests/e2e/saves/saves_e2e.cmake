@@ -20,18 +20,23 @@ quen_game_run(AGameOfAnotherChapterLoadedInPlayIsPlayedAsItsChapter other_chapte
   other_chapter_in_play SAVE/autosave.*,SAVE/asavebak.* other_chapter_in_play.userinfo)
 unset(quen_game_run_dir)
 # Quenbar.NAME plays SCRIPT.txt of e2e/saves through RUNNER (of e2e/saves, or
-# run_and_compare.cmake) and matches its CAPTURES; optional: captures of the
-# run that must equal one another (run_and_compare.cmake's SAME).
+# run_and_compare.cmake) and matches its CAPTURES, and the server's log
+# against SCRIPT.log when there is one; optional: captures of the run that
+# must equal one another (run_and_compare.cmake's SAME).
 set(quen_box_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/saves)
 function(quen_box_run name script captures runner)
   set(same "")
   if(ARGC GREATER 4)
     set(same -DSAME=${ARGV4})
   endif()
+  if(EXISTS ${quen_box_dir}/${script}.log)
+    list(APPEND same -DSERVER_LOG=${quen_box_dir}/${script}.log)
+  endif()
   add_test(NAME Quenbar.${name}
     COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
-      -DUSERINFO=${quen_game_dir}/UserInfo.dat -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone*,SAVE/cutshort.*
+      -DUSERINFO=${quen_game_dir}/UserInfo.dat
+      -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone*,SAVE/cutshort.*,SAVE/svrshort.*,SAVE/svrother.*
       -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${same} -P ${runner})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
@@ -56,6 +61,11 @@ quen_box_run(ASaveWithoutItsServerHalfLeadsBackToTheLoadScreen without_server_ha
 # The same refused below a newer save: back on the load screen, the refused
 # line is the one highlighted.
 quen_box_run(ARefusedSavedGameKeepsItsLineHighlighted refused_line_kept "" ${quen_box_dir}/run_below_a_newer_save.cmake)
-# In play, saved games that cannot be loaded, without their server half or
-# cut short, are refused where they are chosen: the game goes on.
+# The same on the multiplayer host's list, refused before a session is made.
+quen_box_run(AHostsRefusedSavedGameKeepsItsLineHighlighted host_refused_line_kept ""
+  ${quen_box_dir}/run_below_a_newer_save.cmake)
+# In play, saved games that cannot be loaded, without their server half, cut
+# short, or whole beside a server half cut short or of another game, are
+# refused where they are chosen, the server never asked to load: the game
+# goes on.
 quen_box_run(UnreadableSavesInPlayLeaveTheGameAsItWas unreadable_in_play "" ${quen_box_dir}/run_with_unreadable_saves.cmake)

@@ -97,6 +97,7 @@ TEST_F(LateGameScenario, BothHalvesLoadAtTheTurnPlayedToAndTheGamePlaysOn) {
   g_gameData = new CGameData(0, 8);
   CGameLoader loader = CGameLoader::ForRequest(kLateGameClientFile, LoadPlace::ScenarioDirectory);
   ASSERT_EQ(loader.Request(), 1);
+  loader.AskServerToLoad();
   ASSERT_TRUE(loader.Load());
   EXPECT_EQ(g_gameData->turn, kTurns) << "every turn's results advanced the model";
   EXPECT_EQ(CGSolarDB::GetAsteroidCount(), 150);

@@ -138,6 +138,7 @@ TEST_F(QuickStartScenario, TheClientLoadsItsHalfAndTheServerLoadsTheOneItNamesAn
   g_gameData = new CGameData(0, 8);
   CGameLoader loader = CGameLoader::ForRequest(kQuickStartClientFile, LoadPlace::ScenarioDirectory);
   ASSERT_EQ(loader.Request(), 1);
+  loader.AskServerToLoad();
   ASSERT_TRUE(loader.Load());
   EXPECT_EQ(g_gameData->localChapterId, 0);
   EXPECT_EQ(g_gameData->chaptersPerGuild, 1);

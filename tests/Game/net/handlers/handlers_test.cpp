@@ -303,6 +303,11 @@ TEST_F(Handlers, SessionPacketsPostToTheMainWindowOrAnswer) {
   ASSERT_EQ(posted.size(), 3u);
   EXPECT_EQ(std::make_tuple(posted[0].msg, posted[1].lParam, posted[2].wParam),
             std::make_tuple(WM_NET_TURN_RESULTS, 77, 1u));
+  // A load the server made is carried out before the packets behind it,
+  // which are of the loaded game; a refusal, told in a box, holds none up.
+  EXPECT_TRUE(posted[2].sent);
+  Apply(Packet(PKT_LOAD_REPLY, 14));
+  EXPECT_FALSE(posted.back().sent);
   Apply(Packet(PKT_SAVE_GAME, 272));
   EXPECT_TRUE(posted.back().sent);
 

@@ -79,7 +79,9 @@ TEST_F(ServerSave, TheServerKeepsThePlayersSaveAndGoesOnFromItWhenItIsLoaded) {
   }
 
   g_gameData = new CGameData(4, 8);
-  ASSERT_TRUE(CGameLoader::ForRequest("shared.clt", LoadPlace::SaveDirectory).Load());
+  CGameLoader loader = CGameLoader::ForRequest("shared.clt", LoadPlace::SaveDirectory);
+  ASSERT_TRUE(loader.Load());
+  loader.AskServerToLoad();
   EXPECT_EQ(Saved(*g_gameData), before);
   delete g_gameData;
   const auto& load = Last(PKT_LOAD_GAME);
