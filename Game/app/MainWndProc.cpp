@@ -265,6 +265,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         const std::int32_t marker = AppViewNotices().TurnMarker();
         TurnResultsArrived(marker == -1 || marker == static_cast<std::int32_t>(GameTurn()));
       }
+      // The turn's autosave holds the game as the player now has it, before
+      // the player can change anything of it.
+      WriteKeptAutosave(app);
       CloseProgress();
       app.CheckDiskSpace(window);
       app.ResumePlay();
@@ -276,9 +279,6 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         g_currentView->RedrawEndTurnButton();
         g_currentView->RebuildDisplay();
       }
-      // The turn's autosave holds the game as the player now has it, before
-      // the player can change anything of it.
-      WriteKeptAutosave(app);
       DeliverMouseMove();
       app.SetBusy(false);
       if (app.TakeDeferredEscape()) {
