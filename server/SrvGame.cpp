@@ -953,7 +953,6 @@ void SrvGame::ResolveTurn() {
   PacketImage<12> processing(PKT_TURN_PROCESSING);
   for (std::uint32_t p : m_players)
     if (HasGame(p)) m_out.Send(p, SrvPacket(processing.bytes.begin(), processing.bytes.end()), true);
-  if (m_autosave) Autosave();
   SrvRandom random(m_world.seed ^ (m_world.turn * 0x9E3779B9u));
   // The model draws a few numbers of its own (star cycles, detours) from the
   // C runtime's generator: seeded by the game and turn, so a seed replays the
@@ -985,6 +984,9 @@ void SrvGame::ResolveTurn() {
                           [](const SrvPacket& p) { return SrvPacketType(p) != PKT_GAME_OVER; });
   const SrvPacket standings = BuildStandingsPacket(m_world);
   const SrvPacket scores = BuildScoresPacket(m_world);
+  // The autosave is the game as the next turn begins; a game that has ended
+  // has none, the last one keeping its final turn.
+  const std::optional<SrvPacket> autosave = m_autosave && !m_ended ? std::optional(Autosave()) : std::nullopt;
   PacketImage<12> results(PKT_TURN_RESULTS);
   for (std::uint32_t p : m_players) {
     const std::int32_t chapter = HeldChapter(p);
@@ -994,6 +996,7 @@ void SrvGame::ResolveTurn() {
     m_out.Send(p, standings, true);
     m_out.Send(p, scores, true);
     for (const SrvPacket& told : turn.toChapter[static_cast<std::size_t>(chapter)]) m_out.Send(p, told, true);
+    if (autosave) m_out.Send(p, *autosave, true);
     m_out.Send(p, SrvPacket(results.bytes.begin(), results.bytes.end()), true);
   }
   m_turnDone = {};

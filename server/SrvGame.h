@@ -72,9 +72,7 @@ class SrvGame {
   // written, an earlier file of that name being left as it was. Load takes a file of the same identifier
   // over, or leaves the game as it was and is false: a file that does not
   // open, is not a server file, is cut short or holds another identifier.
-  // `turnsOn` is added to the turn the file names (the autosave's 1: the
-  // clients' autosave of the same moment names the next turn).
-  bool Save(const std::string& hostPath, std::uint32_t identifier, std::uint32_t turnsOn = 0) const;
+  bool Save(const std::string& hostPath, std::uint32_t identifier) const;
   // `played`, when given, is the chapter the loading player's own copy was
   // saved by: a file whose game has no such chapter, or that no player kept
   // a copy of as that chapter, is refused as well.
@@ -228,11 +226,12 @@ class SrvGame {
   // between 21 (restart) and 22 (restart views).
   void Restart();
   // The bytes of the server's file (Save), or false when the world cannot be written.
-  bool FileImage(std::uint32_t identifier, std::uint32_t turnsOn, std::vector<std::uint8_t>& bytes) const;
-  // The turn's autosave, the one before kept as its backup. The players are
-  // asked for their halves only once the server's own is written, so that a
-  // failed write leaves every side's last pair whole; they are told of one.
-  void Autosave();
+  bool FileImage(std::uint32_t identifier, std::vector<std::uint8_t>& bytes) const;
+  // Writes the turn's autosave, the one before kept as its backup, and gives
+  // the request that asks the players for their halves: its identifier is
+  // that of the server's own half, or tells them it failed, so that a failed
+  // write leaves every side's last pair whole.
+  SrvPacket Autosave();
 
   void SendChapterName(std::uint32_t to, std::uint16_t chapter);
   // What the session adds to the world's packets (SrvSessionNews.cpp): the

@@ -72,18 +72,18 @@ bool HoldsAnotherGame(const std::string& path, std::uint32_t seed) {
 
 }  // namespace
 
-bool SrvGame::Save(const std::string& hostPath, std::uint32_t identifier, std::uint32_t turnsOn) const {
+bool SrvGame::Save(const std::string& hostPath, std::uint32_t identifier) const {
   std::vector<std::uint8_t> bytes;
-  return FileImage(identifier, turnsOn, bytes) && SrvWriteFileDurably(hostPath, bytes);
+  return FileImage(identifier, bytes) && SrvWriteFileDurably(hostPath, bytes);
 }
 
-bool SrvGame::FileImage(std::uint32_t identifier, std::uint32_t turnsOn, std::vector<std::uint8_t>& bytes) const {
+bool SrvGame::FileImage(std::uint32_t identifier, std::vector<std::uint8_t>& bytes) const {
   ServerSave save;
   BlockWriter ws(&save.solar), wg(&save.guilds), wr(&save.world);
   if (!m_world.solar.Save(ws) || !m_world.guilds->Save(wg) || !SrvSaveWorldState(m_world, wr)) return false;
   save.identifier = identifier;
   save.seed = m_seed;
-  save.turn = m_world.turn + turnsOn;
+  save.turn = m_world.turn;
   save.config = m_setup.config.bytes;
   save.settings = m_setup.settings.bytes;
   save.names = m_names40;
@@ -307,20 +307,19 @@ void SrvGame::SeatPlayer(std::uint32_t player, std::uint16_t held, std::uint16_t
   SendPlayerId(played);
 }
 
-void SrvGame::Autosave() {
-  // The clients save as the turn begins processing, their header one turn on;
-  // the server's file is of the same moment and carries the same identifier.
-  // A player's copy passes for the game's by it alone, so it is drawn from
-  // the system's randomness, not from the world's seed, which two games may
-  // share (a fixed one, or two servers started in one second). It is never
-  // the failure's 0, nor the last autosave's, which the backup now carries,
-  // so that a load of either finds its own.
+SrvPacket SrvGame::Autosave() {
+  // The players are asked for their halves with the turn's results and write
+  // them once they have taken those in: each side holds the game as the turn
+  // its file names begins.
+  // A player's copy passes for the game's by the identifier alone, so it is
+  // drawn from the system's randomness, not from the world's seed, which two
+  // games may share (a fixed one, or two servers started in one second). It
+  // is never the failure's 0, nor the last autosave's, which the backup now
+  // carries, so that a load of either finds its own.
   std::uint32_t identifier = std::random_device{}();
   while (identifier == kAutosaveFailed || identifier == m_lastAutosave) ++identifier;
-  // Loaded, both halves stand at the turn the clients' header names, so the
-  // players' ends of turn are for the server's turn.
   std::vector<std::uint8_t> bytes;
-  if (!FileImage(identifier, 1, bytes) ||
+  if (!FileImage(identifier, bytes) ||
       !SrvWriteFileDurablyKeeping(m_folder + kAutosaveName, m_folder + kAutosaveBackupName, bytes)) {
     m_log.Line("autosave of turn %u failed: the players keep their last autosave", m_world.turn);
     identifier = kAutosaveFailed;
@@ -328,6 +327,5 @@ void SrvGame::Autosave() {
     m_lastAutosave = identifier;
   }
   const auto p = BuildAutosaveRequestPacket(identifier);
-  for (std::uint32_t player : m_players)
-    if (HasGame(player)) m_out.Send(player, SrvPacket(p.bytes.begin(), p.bytes.end()), true);
+  return SrvPacket(p.bytes.begin(), p.bytes.end());
 }

@@ -94,10 +94,14 @@ struct AppGame {
   std::uint32_t randomSeed = 0;
   std::vector<KeptMessage> keptMessages;
 
-  // The server's answer awaited, an autosave kept for a restart's world, the
-  // front end's choice of the load being answered (its list and file), a load
-  // asked for again after its file proved invalid, and a game this side
-  // could not load once the server had (the server plays another).
+  // The turn is being processed: its results are still to come.
+  bool turnResultsAwaited = false;
+
+  // The server's answer awaited, an autosave kept for a restart's world or
+  // for the turn's results, the front end's choice of the load being answered
+  // (its list and file), a load asked for again after its file proved
+  // invalid, and a game this side could not load once the server had (the
+  // server plays another).
   ServerWait serverWait;
   std::optional<std::uint32_t> keptAutosave;
   std::optional<AppLoad> frontEndLoad;

@@ -228,9 +228,13 @@ class CClntApp : public CClntBase {
   // the front end, where the last autosave can be loaded, rather than left
   // in an empty game no server plays.
   void GiveUpRestart();
-  // An autosave the server asked for while the restart's world was awaited:
-  // kept for that world, and written once it has come, before its turn's
-  // results; dropped when the wait ends any other way.
+  // From the turn-processing message to the turn's results.
+  bool AwaitsTurnResults() const { return m_game.turnResultsAwaited; }
+  void AwaitTurnResults(bool awaited) { m_game.turnResultsAwaited = awaited; }
+  // An autosave the server asked for while the restart's world or the turn's
+  // results were awaited: kept for them, and written once they have come (a
+  // restart's world before its turn's results); dropped when the restart's
+  // wait ends any other way.
   void KeepAutosave(std::uint32_t identifier) { m_game.keptAutosave = identifier; }
   std::optional<std::uint32_t> TakeKeptAutosave() { return std::exchange(m_game.keptAutosave, std::nullopt); }
   // Lets go of a screen flush that nothing holds any more, and draws the

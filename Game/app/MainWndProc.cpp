@@ -165,10 +165,12 @@ void WriteAutosave(CClntApp& app, std::uint32_t identifier) {
   if (!outcome) TellFailedSave(app, outcome);
 }
 
-// The autosave kept over a restart, written once its world has come: the
-// server's half of that moment has been written already.
-void WriteKeptAutosave(CClntApp& app, std::optional<std::uint32_t> kept) {
-  if (kept && g_currentView) WriteAutosave(app, *kept);
+// The autosave kept over a restart or a turn's processing, written once the
+// world has come and the turn's results are in: the server's half of that
+// moment has been written already.
+void WriteKeptAutosave(CClntApp& app) {
+  if (!g_currentView || app.AwaitsTurnResults()) return;
+  if (const std::optional<std::uint32_t> kept = app.TakeKeptAutosave()) WriteAutosave(app, *kept);
 }
 
 // A restart's wait that ends with no home of the player's: whatever ended it
@@ -177,7 +179,8 @@ void WriteKeptAutosave(CClntApp& app, std::optional<std::uint32_t> kept) {
 // autosaves taking the place of the player's.
 bool RestartWorldMissing(const CClntApp& app) { return app.AwaitsRestartViews() && !LocalChapterHasHome(); }
 
-// The six views made again after a restart, the solar system's current.
+// The six views made again after a restart, the solar system's current. The
+// autosave kept over the restart stays kept for the caller to write.
 void MakeRestartedViews(CClntApp& app) {
   const std::optional<std::uint32_t> kept = app.TakeKeptAutosave();
   app.ReleaseViews();
@@ -190,7 +193,7 @@ void MakeRestartedViews(CClntApp& app) {
   app.ResumePlay();
   SuspendScreenFlush(0);
   if (g_currentView) g_currentView->OnGameStart();
-  WriteKeptAutosave(app, kept);
+  if (kept) app.KeepAutosave(*kept);
 }
 
 // The messages after which the game, or its views, are no longer those that
@@ -238,10 +241,12 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       }
       ShowWindow(window, SW_SHOWNORMAL);
       if (g_currentView) SuspendScreenFlush(0);
-      WriteKeptAutosave(app, kept);
+      if (kept) app.KeepAutosave(*kept);
+      WriteKeptAutosave(app);
       return 0;
     }
     case WM_APP_TURN_RESULTS:
+      app.AwaitTurnResults(false);
       // A restart that its views never followed: over its world the game
       // goes on, and so does the player.
       if (!g_currentView && app.AwaitsRestartViews() && GameExists()) {
@@ -260,6 +265,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         const std::int32_t marker = AppViewNotices().TurnMarker();
         TurnResultsArrived(marker == -1 || marker == static_cast<std::int32_t>(GameTurn()));
       }
+      // The turn's autosave holds the game as the player now has it, before
+      // the player can change anything of it.
+      WriteKeptAutosave(app);
       CloseProgress();
       app.CheckDiskSpace(window);
       app.ResumePlay();
@@ -538,8 +546,9 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
     case WM_APP_AUTOSAVE:
       // The last autosave stays rather than give way to a restart's empty
       // game, and the server's half of this one is matched once the world
-      // has come; a game left has none to match.
-      if (app.AwaitsRestartViews()) {
+      // has come; a game left has none to match. The server's half is of the
+      // turn after its results: this side's waits for them too.
+      if (app.AwaitsRestartViews() || app.AwaitsTurnResults()) {
         app.KeepAutosave(static_cast<std::uint32_t>(lParam));
         return 0;
       }
@@ -576,6 +585,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
       app.DeleteReplayFiles();
       TurnProcessingBegins();
       app.SetBusy(true);
+      app.AwaitTurnResults(true);
       return 0;
     case WM_APP_RESTART_VIEWS:
       if (RestartWorldMissing(app)) {
@@ -583,6 +593,7 @@ LRESULT PrivateMessage(CClntApp& app, HWND window, UINT message, WPARAM wParam, 
         return 0;
       }
       MakeRestartedViews(app);
+      WriteKeptAutosave(app);
       return 0;
     case WM_APP_RESTART_REPLY:
       if (wParam == 0) {

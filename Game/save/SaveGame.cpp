@@ -27,20 +27,6 @@ namespace {
 
 constexpr std::uint16_t kMaxPackedFiles = 0xFFFF;
 
-// The turn counter holds the header's turn while the model is written, and
-// goes back to the live value whatever happens.
-class TurnOverride {
- public:
-  TurnOverride(CGameData& game, std::uint32_t turn) : m_game(game), m_live(game.turn) { game.turn = turn; }
-  ~TurnOverride() { m_game.turn = m_live; }
-  TurnOverride(const TurnOverride&) = delete;
-  TurnOverride& operator=(const TurnOverride&) = delete;
-
- private:
-  CGameData& m_game;
-  std::uint32_t m_live;
-};
-
 std::vector<std::string> MatchingFiles(const std::string& directory, const char* pattern) {
   std::vector<std::string> names;
   plat::_finddata_t found;
@@ -119,7 +105,7 @@ SaveOutcome SaveAs(const std::string& name, std::uint32_t identifier, bool aside
   const std::string path = g_instData.GetSavePath() + name;
   if (aside && (outcome.file.aside = FreeAside(path)).empty()) return outcome;
   const std::string serverFile = ReplaceExtension(name, ".svr");
-  const auto body = [&](plat::FILE* fp) { return WriteSaveFile(fp, identifier, 0, serverFile.c_str()) != 0; };
+  const auto body = [&](plat::FILE* fp) { return WriteSaveFile(fp, identifier, serverFile.c_str()) != 0; };
   ClientShell().OpenProgress("SAVEGAME", 0);
   const WriteResult result = aside ? WriteFileAside(outcome.file.aside, body) : WriteFileSafely(path, body);
   CloseProgress();
@@ -130,14 +116,13 @@ SaveOutcome SaveAs(const std::string& name, std::uint32_t identifier, bool aside
 
 }  // namespace
 
-int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, int advance, const char* serverFileName) {
+int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, const char* serverFileName) {
   if (g_gameData == nullptr || fp == nullptr) return 0;
   CGameData& game = *g_gameData;
-  const std::uint32_t turn = game.turn + (advance != 0 ? 1 : 0);
   FileWriter w(fp);
   w.U8(kSaveVersion);
   w.U32(identifier);
-  w.U32(turn);
+  w.U32(game.turn);
   w.U32(game.GetLocalGuildIndex());
   if (serverFileName != nullptr) {
     const std::size_t n = std::min<std::size_t>(std::strlen(serverFileName), 254);
@@ -148,10 +133,7 @@ int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, int advance, const c
   w.U16(game.localChapterId);
   w.U8(game.chaptersPerGuild);
   if (!w.Ok()) return 0;
-  {
-    TurnOverride during(game, turn);
-    if (game.Save(fp) == 0) return 0;
-  }
+  if (game.Save(fp) == 0) return 0;
   if (WriteValidityByte(fp) == 0) return 0;
   // The application writes no block while no view is up, and says 0; that
   // is no failure of the save. A write that fails leaves the file in error,
@@ -162,11 +144,10 @@ int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, int advance, const c
   return 1;
 }
 
-bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier, int advance,
-                     bool email) {
+bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier, bool email) {
   const std::string serverFile = ReplaceExtension(name, ".svr");
   return WriteFileSafely(directory + name, [&](plat::FILE* fp) {
-           return WriteSaveFile(fp, identifier, advance, email ? nullptr : serverFile.c_str()) != 0;
+           return WriteSaveFile(fp, identifier, email ? nullptr : serverFile.c_str()) != 0;
          }) == WriteResult::Written;
 }
 
@@ -240,12 +221,12 @@ bool AutoSave(std::uint32_t identifier) {
                         }) == WriteResult::Written;
     if (!copied) return false;
   }
-  return WriteSaveFileAs(dir, "autosave.clt", identifier, 1, false);
+  return WriteSaveFileAs(dir, "autosave.clt", identifier, false);
 }
 
 bool WriteEmailClientFile(const char* name) {
   if (g_gameData == nullptr || name == nullptr || !IsPlainFileName(name)) return false;
-  return WriteSaveFileAs(g_instData.GetEmailPath(), StripExtension(name) + ".ecl", kEmailSaveIdentifier, 0, true);
+  return WriteSaveFileAs(g_instData.GetEmailPath(), StripExtension(name) + ".ecl", kEmailSaveIdentifier, true);
 }
 
 bool ReadSaveHeader(plat::FILE* fp, bool email, SaveHeader* out) {

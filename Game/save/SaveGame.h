@@ -45,16 +45,14 @@ struct SaveHeader {
 };
 
 // Writes the whole layout into `fp` at its position: the header with
-// `identifier`, the turn counter plus 1 when `advance` (the live counter is
-// left as it was), the server file name unless it is null (e-mail files).
-// Needs g_gameData. 1, or 0 at the first failed write.
-int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, int advance, const char* serverFileName);
+// `identifier` and the game's turn, the server file name unless it is null
+// (e-mail files). Needs g_gameData. 1, or 0 at the first failed write.
+int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, const char* serverFileName);
 
 // Writes `directory` + `name` through a temporary file (see above). The
 // server file name field is `name` with its last three characters replaced
 // by "svr", unless `email`. False when anything failed: the old file stays.
-bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier, int advance,
-                     bool email);
+bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier, bool email);
 
 // A file of the save directory ("name.clt") and, while the player's own save
 // waits for the server's answer, the file it stands in meanwhile: each such
@@ -99,8 +97,10 @@ bool SettleOwnSave(const SaveFile& save, bool serverSaved);
 void DropOwnSavesAside();
 
 // Copies "autosave.clt" to "asavebak.clt" in the save directory (through a
-// temporary file too), then writes "autosave.clt" with the next turn's
-// number. False on failure; both files are then as they were.
+// temporary file too), then writes "autosave.clt": the game as it stands,
+// named by its own turn (the caller writes it once a turn's results are in,
+// as the next turn begins). False on failure; both files are then as they
+// were.
 bool AutoSave(std::uint32_t identifier);
 
 // "<e-mail directory><name without its extension>.ecl", identifier -33, no

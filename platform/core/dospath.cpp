@@ -441,12 +441,6 @@ std::string GetCurrentDosDirectory() {
   return Format(s.cwd);
 }
 
-bool WorkingDirectoryOnMappedDrive() {
-  State& s = S();
-  std::lock_guard lock(s.mutex);
-  return WorkingDirectoryOnDrivesLocked(s).has_value();
-}
-
 bool SetCurrentDosDirectory(std::string_view dosPath) {
   auto r = ResolveFull(dosPath);
   std::error_code ec;

@@ -61,9 +61,6 @@ std::optional<FoundDosPath> FindDosPath(std::string_view dosPath);
 std::string GetCurrentDosDirectory();
 // Makes an existing directory current; false when it does not exist.
 bool SetCurrentDosDirectory(std::string_view dosPath);
-// Whether the host working directory lies on a mapped drive (when it lies on
-// none, the current directory started at the root of C).
-bool WorkingDirectoryOnMappedDrive();
 // The C runtime's shapes of the two: _getcwd fills `buf` and returns it (null
 // when `buf` is null or too small), _chdir returns 0 or -1.
 char* _getcwd(char* buf, int size);

@@ -863,9 +863,13 @@ TEST_F(SrvGameTest, ChatSaidWhileAJoiningPlayersStateIsDueFollowsItsState) {
   EXPECT_TRUE(out.Of(11, PKT_CHAT).empty());
 }
 
-TEST_F(SrvGameTest, EachTurnIsAutosavedAsItBeginsProcessingUnlessTurnedOff) {
+TEST_F(SrvGameTest, EachTurnIsAutosavedAsTheNextBeginsUnlessTurnedOff) {
   const quentest::TempDir dir("quen_autosave");
   const std::string folder = FolderPath(dir);
+  auto bytesOf = [&](const char* name) {
+    std::ifstream in(folder + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
   SrvGame saver(out, log, nullptr, 3, folder);
   saver.PlayerJoined(7);
   Begin(saver, 1, 8, {{7, 0}});
@@ -874,19 +878,24 @@ TEST_F(SrvGameTest, EachTurnIsAutosavedAsItBeginsProcessingUnlessTurnedOff) {
   std::vector<std::uint16_t> types;
   for (const auto& s : out.sent) types.push_back(s.Type());
   // The player's lamp, the turn's own results, what the steps told the
-  // chapter (its pool among them), then the end of the results.
+  // chapter (its pool among them), then the autosave request and the end of
+  // the results: the player's half is written once the results are in.
   ASSERT_GE(types.size(), 8u);
-  EXPECT_EQ(std::vector<std::uint16_t>(types.begin(), types.begin() + 6),
-            (std::vector<std::uint16_t>{PKT_TURN_LAMPS, PKT_TURN_PROCESSING, PKT_AUTOSAVE, 551, 505, 507}));
+  EXPECT_EQ(std::vector<std::uint16_t>(types.begin(), types.begin() + 5),
+            (std::vector<std::uint16_t>{PKT_TURN_LAMPS, PKT_TURN_PROCESSING, 551, 505, 507}));
   EXPECT_NE(std::find(types.begin(), types.end(), PKT_POOL_STATE), types.end());
-  EXPECT_EQ(types.back(), PKT_TURN_RESULTS);
-  const std::uint32_t id = ReadU32(out.sent[2].packet, 8);
-  EXPECT_TRUE(std::filesystem::exists(folder + "autosave.svr"));
+  EXPECT_EQ(std::vector<std::uint16_t>(types.end() - 2, types.end()),
+            (std::vector<std::uint16_t>{PKT_AUTOSAVE, PKT_TURN_RESULTS}));
+  const std::uint32_t id = ReadU32(out.sent[types.size() - 2].packet, 8);
+  // The file is the game as the next turn begins, the turn's results in:
+  // what a save at that moment writes.
+  ASSERT_TRUE(saver.Save(folder + "now.svr", id));
+  EXPECT_EQ(bytesOf("autosave.svr"), bytesOf("now.svr"));
   EXPECT_FALSE(std::filesystem::exists(folder + "asavebak.svr"));
   ASSERT_TRUE(saver.Receive(7, EndTurn(1)));
   EXPECT_TRUE(std::filesystem::exists(folder + "asavebak.svr"));
-  // The file is the game as the turn began processing, at the turn the
-  // clients' autosave of that moment names: loaded, their ends of turn count.
+  // Loaded, it stands at the turn the clients' autosave of that moment
+  // names: their ends of turn count.
   SrvGame reader(out, log, nullptr, 0, folder);
   EXPECT_TRUE(reader.Load(folder + "asavebak.svr", id));
   EXPECT_EQ(reader.World().turn, 1u);

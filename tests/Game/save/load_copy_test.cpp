@@ -25,20 +25,20 @@ std::vector<std::uint8_t> LoadPacket(const char* name, std::uint32_t game) {
 
 TEST_F(SaveFixture, AnotherPlayersLoadTakesOnlyTheCopyOfItsGame) {
   StartGame(10);
-  ASSERT_TRUE(AutoSave(77));  // the backup's: turn 23
+  ASSERT_TRUE(AutoSave(77));  // the backup's: turn 22
   g_gameData->turn = 30;
-  ASSERT_TRUE(AutoSave(78));  // the autosave's: turn 31
+  ASSERT_TRUE(AutoSave(78));  // the autosave's: turn 30
   g_gameData->turn = 40;
   EXPECT_FALSE(LoadFromLoadPacket(LoadPacket("autosave.svr", 79)));
   EXPECT_EQ(g_gameData->turn, 40u) << "the running game stands";
   ASSERT_TRUE(LoadFromLoadPacket(LoadPacket("autosave.svr", 77)));
-  EXPECT_EQ(g_gameData->turn, 23u);
+  EXPECT_EQ(g_gameData->turn, 22u);
   ASSERT_TRUE(LoadFromLoadPacket(LoadPacket("autosave.svr", 78)));
-  EXPECT_EQ(g_gameData->turn, 31u);
+  EXPECT_EQ(g_gameData->turn, 30u);
   // Only the autosave has a backup.
   std::filesystem::copy_file(box.Host("asavebak.clt"), box.Host("kept.clt"));
   EXPECT_FALSE(LoadFromLoadPacket(LoadPacket("kept.svr", 78)));
-  EXPECT_EQ(g_gameData->turn, 31u);
+  EXPECT_EQ(g_gameData->turn, 30u);
 }
 
 }  // namespace

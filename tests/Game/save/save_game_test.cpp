@@ -72,7 +72,9 @@ TEST_F(SaveFixture, ASaveLoadsBackIntoTheSameGameWithItsViewsAndReplays) {
   EXPECT_EQ(box.Read("5.trp"), std::string("\x05\x00terrain", 9));
 }
 
-TEST_F(SaveFixture, AnAutosaveTakesTheNextTurnAndKeepsTheOneBeforeAsItsBackup) {
+// Written once a turn's results are in, the autosave is the game at the turn
+// that begins.
+TEST_F(SaveFixture, AnAutosaveTakesTheGamesTurnAndKeepsTheOneBeforeAsItsBackup) {
   StartGame(10);
   ASSERT_TRUE(AutoSave(77));
   EXPECT_EQ(g_gameData->turn, 22u);
@@ -85,9 +87,9 @@ TEST_F(SaveFixture, AnAutosaveTakesTheNextTurnAndKeepsTheOneBeforeAsItsBackup) {
   SaveHeader header;
   ASSERT_TRUE(ReadSaveHeader("autosave.clt", &header));
   EXPECT_EQ(header.identifier, 78u);
-  EXPECT_EQ(header.turn, 24u);
+  EXPECT_EQ(header.turn, 23u);
   ASSERT_TRUE(CGameLoader::ForRequest("autosave", LoadPlace::SaveDirectory).Load());
-  EXPECT_EQ(g_gameData->turn, 24u);
+  EXPECT_EQ(g_gameData->turn, 23u);
 }
 
 // The player's own save with no name asks the save dialog for one; a
@@ -333,7 +335,7 @@ TEST_F(SaveFixture, TheListShowsNewestFirstWithTheBackupBehindItsAutosave) {
   for (const auto& e : list) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"autosave", "asavebak", "older", "ab", "first"}));
   EXPECT_TRUE(list[0].hasHeader);
-  EXPECT_EQ(list[0].header.turn, 23u);
+  EXPECT_EQ(list[0].header.turn, 22u);
   EXPECT_TRUE(list[4].hasHeader);
   EXPECT_EQ(list[4].header.identifier, 5u);
   EXPECT_FALSE(list[3].hasHeader);

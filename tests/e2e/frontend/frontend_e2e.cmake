@@ -108,7 +108,8 @@ set(quen_game_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game)
 # LEAVES (comma-separated globs) and puts the registry file back (a save
 # remembers itself there for the quick start). Script, goldens and log are in
 # quen_game_run_dir (e2e/game unless the caller sets another folder).
-# Optional: a file of the lines the settings file must hold after the run.
+# Optional: a file of the lines the settings file must hold after the run;
+# quen_game_run_same: files the run writes that must equal one another.
 function(quen_game_run name script captures log leaves)
   if(NOT quen_game_run_dir)
     set(quen_game_run_dir ${quen_game_dir})
@@ -116,6 +117,10 @@ function(quen_game_run name script captures log leaves)
   set(kept "")
   if(ARGC GREATER 5)
     set(kept -DKEPT=${quen_game_run_dir}/${ARGV5})
+  endif()
+  set(same "")
+  if(quen_game_run_same)
+    set(same -DSAME=${quen_game_run_same})
   endif()
   if(NOT quen_program)
     set(quen_program $<TARGET_FILE:quenbar>)
@@ -125,7 +130,7 @@ function(quen_game_run name script captures log leaves)
       -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_game_run_dir}/golden
       -DCAPTURES=${captures}
       -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_game_run_dir}/${log}.log
-      -DLEAVES=${leaves} ${kept} -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
+      -DLEAVES=${leaves} ${kept} ${same} -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
       -P ${quen_fe_dir}/run_and_compare.cmake)
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
     ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
@@ -140,6 +145,12 @@ quen_game_run(GameScreenPlaysATurn game_screen
 quen_game_run(GameSavedAndLoadedMidGame save_and_load
   saved_status.png,saved_game.png,load_screen.png
   save_and_load SAVE/autosave.*,SAVE/asavebak.*,SAVE/midgame.*)
+# Two turns played and the game saved as the second begins: loaded from its
+# autosave, that turn then plays out as it does loaded from the save.
+set(quen_game_run_same autosave_turn3.bin,kept_turn3.bin)
+quen_game_run(AutosaveLoadedPlaysOnAsTheGamePlayed autosave_load "" autosave_load
+  SAVE/autosave.*,SAVE/asavebak.*,SAVE/kept.*)
+unset(quen_game_run_same)
 # The home asteroid's order menu opened from its goto slot in the same game,
 # and the screen under it put back when it closes; then a turn is played.
 quen_game_run(GameScreenOrderMenus order_menus
