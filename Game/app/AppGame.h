@@ -11,9 +11,9 @@
 // its connection, the loader kept for a load, the player's saves written
 // aside, the views' per-game state (IAppViewNotices::ForgetGame), the
 // battle plans in force, the units' detour pattern. What lives for the
-// program's run stays out: the player's names and options, the settings and
-// set-up blocks, the chapter chosen, the session object and its library,
-// the window.
+// program's run stays out: the player's own settings (names, options,
+// set-up and chapter, which each game's blocks and chapter start from), the
+// session object and its library, the window.
 //
 // Game thread only.
 
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "Game/app/ServerWait.h"
-#include "Game/setup/GameSetup.h"
 #include "platform/core/types.h"
 
 // How this program takes part in the game.
@@ -77,9 +76,6 @@ struct AppGame {
   // The set-up screen just left sent this player's settings: the guild
   // screen need not ask for them (0).
   std::uint8_t settingsRequested = 1;
-  // The player's own settings, from before the server's answer made them
-  // this game's.
-  std::optional<GameSettingsPacket> ownSettings;
   // A session is open for the game, and this player is in it.
   std::uint32_t sessionOpen = 0;
   std::uint32_t inSession = 0;

@@ -5,6 +5,7 @@
 #include "Game/app/CClntApp.h"
 #include "Game/app/GameLife.h"
 #include "Game/app/SettingsFile.h"
+#include "Game/base/ClientShell.h"
 #include "Game/base/GInstData.h"
 #include "Game/base/Packets.h"
 #include "Game/net/NetSession.h"
@@ -19,25 +20,15 @@ std::string InstallFile(const std::string& name) { return std::string(g_instData
 
 }  // namespace
 
-UserInfoFields CClntApp::UserInfo() {
-  if (!m_gameConfig) m_gameConfig = std::make_unique<GameConfigPacket>();
-  if (!m_gameSettings) m_gameSettings = std::make_unique<GameSettingsPacket>();
-  return {m_network.connection.playerName,
-          m_network.connection.nickname,
-          m_chapter.name,
-          &m_chapter.id,
-          &m_chapter.secondId,
-          m_gameConfig.get(),
-          m_gameSettings.get(),
-          &m_options};
+void CClntApp::WriteUserInfo() {
+  const std::string path = InstallFile("UserInfo.dat");
+  if (!WriteSettingsFile(path, FormatUserInfo(m_own.View()))) ClientShell().ShowTextBox("ERRWRITE", path.c_str());
 }
-
-void CClntApp::WriteUserInfo() { WriteSettingsFile(InstallFile("UserInfo.dat"), FormatUserInfo(UserInfo())); }
 
 bool CClntApp::ReadUserInfo(const char* fileName) {
   std::string text;
   if (!fileName || !ReadSettingsFile(InstallFile(fileName), text)) return false;
-  return ParseUserInfo(text, UserInfo());
+  return ParseUserInfo(text, m_own.View());
 }
 
 void CClntApp::LoadUserInfo() {
@@ -47,14 +38,13 @@ void CClntApp::LoadUserInfo() {
 
 bool CClntApp::WriteEmailInfo() {
   const std::string name = g_session ? g_session->game.emailGameName : std::string();
-  UserInfo();
   return WriteSettingsFile(InstallFile(EmailInfoPrefix(name) + "eminfo.dat"),
                            FormatEmailInfo(*m_gameConfig, *m_gameSettings));
 }
 
 void CClntApp::ResetSettings(std::int16_t group, std::int16_t level) {
-  UserInfo();
-  ResetSetupGroup(*m_gameConfig, *m_gameSettings, m_options, group, level);
+  ResetSetupGroup(*m_gameConfig, *m_gameSettings, m_own.options, group, level);
+  ResetSetupGroup(m_own.config, m_own.settings, m_own.options, group, level);
 }
 
 std::uint16_t CClntApp::GetDifficulty(std::uint16_t mode) const {
@@ -109,7 +99,6 @@ bool CClntApp::RequestGameSettings(GameSettingsPacket& destination, std::uint16_
 }
 
 void CClntApp::ApplyReceivedSettings(const GameSettingsPacket& packet) {
-  UserInfo();
   const std::uint16_t slot = m_gameSettings->chapterSlot;
   *m_gameSettings = packet;
   m_gameSettings->chapterSlot = slot;

@@ -86,8 +86,6 @@ CClntApp::CClntApp(HINSTANCE instance, int showCommand, const char* commandLine)
   g_currentView = nullptr;
   g_getMessageHook = nullptr;
   g_app = this;
-  std::snprintf(m_network.connection.playerName, sizeof m_network.connection.playerName, "%s", "Quenbar Player");
-  std::snprintf(m_network.connection.nickname, sizeof m_network.connection.nickname, "%s", "Player");
   m_network.connection.connectionKind = 0xFFFF;
   InitCommonControls();
   if (!CreateMainWindow(instance, showCommand)) {
@@ -106,6 +104,9 @@ CClntApp::CClntApp(HINSTANCE instance, int showCommand, const char* commandLine)
   else
     g_ddraw = new CDDraw(g_mainWnd, 1);
   ShowStartupMessages();
+  // The settings file is read once: after it the player's own settings are
+  // the run's (PlayerSettings.h).
+  LoadUserInfo();
   if (StartFrontEnd(m_commandLine.c_str())) m_frameTimer = std::make_unique<CFrameTimer>();
 }
 

@@ -2,9 +2,10 @@
 // The application object: the one CClntApp of the program. It owns the main
 // window ("Thingys of Quenbar", 800 x 600), the display, the sound player, the
 // session (through CClntBase), the frame timer and the six game views; it
-// carries the player's names, options and the two game set-up blocks between
-// the front end and the game. Its constructor runs the front end; Run plays
-// games and returns to the front end between them. Game thread only.
+// keeps the player's own settings for the run and carries the two game
+// set-up blocks between the front end and the game. Its constructor runs the
+// front end; Run plays games and returns to the front end between them.
+// Game thread only.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "Game/app/AppMessages.h"
 #include "Game/app/CFrameTimer.h"
 #include "Game/app/GameView.h"
+#include "Game/app/PlayerSettings.h"
 #include "Game/app/ServerWait.h"
 #include "Game/base/GIDString.h"
 #include "Game/net/ConnectionInfo.h"
@@ -27,7 +29,6 @@
 
 class CNetSession;
 class CSprite;
-struct UserInfoFields;
 
 // The main window's timer that drives the sound player.
 constexpr plat::UINT_PTR kSoundTimer = 8008;
@@ -50,13 +51,6 @@ class CClntBase {
 
  private:
   std::unique_ptr<CNetSession> m_session;
-};
-
-// The chapter the player plays, and the one a joining player gives up.
-struct AppChapter {
-  std::uint16_t id = kNoChapterChosen;
-  std::uint16_t secondId = kNoChapterChosen;
-  char name[32] = "Rangers";
 };
 
 // The connection as the front end's screens fill it in.
@@ -86,9 +80,12 @@ class CClntApp : public CClntBase {
   void ApplyGameColors(std::uint32_t saveFirst);
   void RestoreSystemColors();
 
-  // Settings files.
+  // Settings files. "UserInfo.dat" is written from the player's own settings
+  // (PlayerSettings.h) alone, whatever game is played; a write that fails is
+  // told in a box that names the file.
   void WriteUserInfo();
-  // False when the file was missing or damaged (and should be written whole).
+  // Reads the file into the player's own settings; false when it was missing
+  // or damaged (and should be written whole).
   bool ReadUserInfo(const char* fileName);
   // Reads "UserInfo.dat" at start: a damaged file is written again whole from
   // what was good; a missing one stays missing, since the title takes that
@@ -96,7 +93,8 @@ class CClntApp : public CClntBase {
   void LoadUserInfo();
   // Writes the e-mail game's set-up for its server; false when it cannot.
   bool WriteEmailInfo();
-  // The game set-up.
+  // The game set-up. A reset is the player's choice of a preset: the game's
+  // blocks and the player's own settings take it.
   void ResetSettings(std::int16_t group, std::int16_t level);
   std::uint16_t GetDifficulty(std::uint16_t mode) const;
   void SendGameSettings(GameSettingsPacket& packet, std::uint16_t chapterSlot);
@@ -306,19 +304,29 @@ class CClntApp : public CClntBase {
   const AppLoad& Load() const { return m_game.load; }
   // A session is open for this game and this player is in it.
   bool InSession() const { return m_game.inSession != 0; }
-  const PlayerOptions& Options() const { return m_options; }
-  // The game set-up blocks; null until the settings were first read.
+  const PlayerOptions& Options() const { return m_own.options; }
+  // The game set-up blocks the game plays on (null only while the
+  // application is deleted).
   const GameConfigPacket* GameConfig() const { return m_gameConfig.get(); }
   const GameSettingsPacket* GameSettings() const { return m_gameSettings.get(); }
   // The records the screens edit in place, field by field as the player goes.
   ConnectionInfo& ConnectionToEdit() { return m_network.connection; }
-  PlayerOptions& OptionsToEdit() { return m_options; }
+  PlayerOptions& OptionsToEdit() { return m_own.options; }
   GameConfigPacket& ConfigToEdit() { return *m_gameConfig; }
   GameSettingsPacket& SettingsToEdit() { return *m_gameSettings; }
   // The chapter's name the player types on the guild screen (32 bytes).
   char* ChapterNameToEdit() { return m_chapter.name; }
-  // The configuration as the in-game screen left it, when there is one.
+  // The configuration as the in-game screen left it, when there is one: the
+  // player's own too.
   void ReplaceConfig(const GameConfigPacket& config);
+  // What the player chose on a screen just left becomes the player's own
+  // (PlayerSettings.h): the names, the configuration, one group of the
+  // settings (not from a locked screen, which showed the game's) and the
+  // chapter with its name. The rest of the game's values never do.
+  void KeepOwnNames();
+  void KeepOwnConfig();
+  void KeepOwnSetup(SetupGroup group);
+  void KeepOwnChapter();
 
   // The way this program takes part, as the front end's screens choose it.
   void ChooseToHost() { m_game.role.host = 1; }
@@ -393,9 +401,9 @@ class CClntApp : public CClntBase {
   bool LoadedGame() const { return m_game.load.LoadedGame(); }
 
  private:
-  // The settings file's view of the names, chapter, set-up blocks and
-  // options; makes the set-up blocks first when there are none.
-  UserInfoFields UserInfo();
+  // Each game begins with the player's own names, chapter and set-up blocks,
+  // as the program's first did with the settings file's.
+  void TakeOwnSettings();
 
   // One packet of the session handled as one call; true when one was taken.
   bool DispatchPacketAsOneCall();
@@ -430,9 +438,9 @@ class CClntApp : public CClntBase {
   AppScreens m_screens;
   std::string m_commandLine;
   std::array<std::uint8_t, 336> m_settingsBlock{};
-  std::unique_ptr<GameConfigPacket> m_gameConfig;
-  std::unique_ptr<GameSettingsPacket> m_gameSettings;
-  PlayerOptions m_options;
+  std::unique_ptr<GameConfigPacket> m_gameConfig = std::make_unique<GameConfigPacket>();
+  std::unique_ptr<GameSettingsPacket> m_gameSettings = std::make_unique<GameSettingsPacket>();
+  PlayerSettings m_own;
   plat::COLORREF m_savedTipText = 0xFFFFFFFF;
   plat::COLORREF m_savedTipBack = 0xFFFFFFFF;
   std::uint8_t m_screenSaverWasActive = 0;

@@ -1,6 +1,6 @@
 // What the front end's screens choose for the game to come: the way this
 // program takes part, the connection, the file to load, the chapter and the
-// set-up blocks' marks.
+// set-up blocks' marks; and what of it is the player's own.
 #include <cstdio>
 #include <cstring>
 
@@ -8,7 +8,35 @@
 #include "media/CSprite.h"
 
 void CClntApp::ReplaceConfig(const GameConfigPacket& config) {
-  if (m_gameConfig) *m_gameConfig = config;
+  if (!m_gameConfig) return;
+  *m_gameConfig = config;
+  KeepOwnConfig();
+}
+
+void CClntApp::KeepOwnNames() {
+  std::memcpy(m_own.playerName, m_network.connection.playerName, sizeof m_own.playerName);
+  std::memcpy(m_own.nickname, m_network.connection.nickname, sizeof m_own.nickname);
+}
+
+void CClntApp::KeepOwnConfig() { CopyConfigSetup(*m_gameConfig, m_own.config); }
+
+void CClntApp::KeepOwnSetup(SetupGroup group) {
+  // A locked screen showed the game's settings, and the player changed none.
+  if (m_gameSettings->word16 == 0) CopySettingsGroup(*m_gameSettings, m_own.settings, group);
+}
+
+void CClntApp::KeepOwnChapter() {
+  m_own.chapter.id = m_chapter.id;
+  std::memcpy(m_own.chapter.name, m_chapter.name, sizeof m_own.chapter.name);
+}
+
+void CClntApp::TakeOwnSettings() {
+  *m_gameConfig = m_own.config;
+  *m_gameSettings = m_own.settings;
+  m_gameSettings->difficulty = GetDifficulty(0);
+  m_chapter = m_own.chapter;
+  std::memcpy(m_network.connection.playerName, m_own.playerName, sizeof m_own.playerName);
+  std::memcpy(m_network.connection.nickname, m_own.nickname, sizeof m_own.nickname);
 }
 
 void CClntApp::ChooseNewEmailGame(std::string serverCommand) {
@@ -81,10 +109,7 @@ void CClntApp::MarkConfigFromFile(bool settingsLocked) {
 }
 
 void CClntApp::RefreshGameSettings() {
-  if (m_game.settingsRequested) {
-    if (!m_game.ownSettings) m_game.ownSettings = *m_gameSettings;
-    RequestGameSettings(*m_gameSettings, m_chapter.id);
-  }
+  if (m_game.settingsRequested) RequestGameSettings(*m_gameSettings, m_chapter.id);
   m_game.settingsRequested = 1;
 }
 

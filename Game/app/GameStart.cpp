@@ -123,16 +123,13 @@ void CClntApp::ForgetGame() {
 
 int CClntApp::StartFrontEnd(const char* commandLine) {
   BeginGame();
-  ResetSettings(SETUP_CONFIG, 0);
-  for (std::int16_t group = SETUP_FOG; group <= SETUP_OPTIONS; ++group) ResetSettings(group, 1);
-  m_gameSettings->word16 = 0;
+  TakeOwnSettings();
   m_screens.frontEndWord = 1;
-  LoadUserInfo();
+  const PlayerOptions& options = m_own.options;
   if (g_sndPlay) {
-    g_sndPlay->Init(g_mainWnd, m_options.musicLevel, m_options.effectsLevel, m_options.speech);
-    g_sndPlay->SetLevels(m_options.musicLevel, m_options.effectsLevel, m_options.speech);
+    g_sndPlay->Init(g_mainWnd, options.musicLevel, options.effectsLevel, options.speech);
+    g_sndPlay->SetLevels(options.musicLevel, options.effectsLevel, options.speech);
   }
-  m_gameSettings->difficulty = GetDifficulty(0);
   m_game.role.lobbyLaunch = 0;
 
   const std::string line = commandLine ? commandLine : "";
@@ -188,8 +185,6 @@ int CClntApp::StartFrontEnd(const char* commandLine) {
     return 0;
   }
   if (!LoadedGame()) ClientShell().OpenProgress("GAMEINI1", 1);
-  // The settings file keeps what the player chose on the screens: an e-mail
-  // turn's chapter is its input file's, and no choice for the next game.
   if (m_game.role.singlePlayer && !m_game.role.emailGame && !LoadedGame()) WriteUserInfo();
   leaveFrontEnd();
   if (!LoadedGame()) CreateGame(m_chapter.id, m_game.chaptersPerGuild);
@@ -247,16 +242,16 @@ void CClntApp::EndGameInFrontEnd() {
   // A game the front end set up and left before its loop ran (an e-mail
   // game created, a waiting room left, a join refused) ends here as a played
   // one does, and the next begins as the first did. How the player chose to
-  // take part stays for the screen gone back to; the settings a server
-  // answered for the game left give way to the player's own again.
+  // take part stays for the screen gone back to; the values the game left
+  // brought (a server's settings, a saved game's chapter and lock) give way
+  // to the player's own again.
   AppRole chosen = m_game.role;
   chosen.settingsLocked = 0;
-  const std::optional<GameSettingsPacket> own = m_game.ownSettings;
   DeleteKeptLoader();
   DropOwnSavesAside();
   BeginGame();
   m_game.role = chosen;
-  if (own && m_gameSettings) *m_gameSettings = *own;
+  TakeOwnSettings();
 }
 
 void CClntApp::TearDownGame() {

@@ -26,15 +26,14 @@ int CClntApp::SaveState(plat::FILE* file) {
 }
 
 int CClntApp::LoadState(plat::FILE* file, std::uint32_t saveIdentifier) {
-  // The game is played as the chapter it was saved by: the status, a restart
-  // and the player's settings file name that one from now on (the front end
-  // reads the file again when the game is left).
+  // The game is played as the chapter it was saved by: the status and a
+  // restart name that one from now on. It is the game's, not the player's
+  // own: the next game begins with the player's again.
   if (GameExists()) {
     m_chapter.id = LocalChapterId(kNoChapterChosen);
     m_game.chaptersPerGuild = g_gameData->chaptersPerGuild;
     if (const std::string name = LocalChapterName(); !name.empty())
       std::snprintf(m_chapter.name, sizeof m_chapter.name, "%s", name.c_str());
-    if (m_game.role.singlePlayer && !m_game.role.emailGame) WriteUserInfo();
   }
   if (g_sndPlay) g_sndPlay->PlayTrack(static_cast<DWORD>(LocalGuild() + 1));
   // The server seats the player of a copy after another player's load only
@@ -68,7 +67,8 @@ int CClntApp::LoadState(plat::FILE* file, std::uint32_t saveIdentifier) {
   } else {
     PostMessage(g_mainWnd, WM_APP_SWITCH_VIEW, type, static_cast<LPARAM>(m_game.renderArgument));
   }
-  if (g_sndPlay) g_sndPlay->Init(g_mainWnd, m_options.musicLevel, m_options.effectsLevel, m_options.speech);
+  const PlayerOptions& options = m_own.options;
+  if (g_sndPlay) g_sndPlay->Init(g_mainWnd, options.musicLevel, options.effectsLevel, options.speech);
   ApplyGameColors(0);
   MarkLocalChapterPlaying();
   if (g_session) g_session->game.loadInProgress = 0;

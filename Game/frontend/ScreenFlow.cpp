@@ -136,6 +136,7 @@ std::int16_t RunTitleScreen(CClntApp& app) {
     app.WriteUserInfo();
   }
   const std::int16_t result = RunMainDlg(app);
+  app.KeepOwnNames();
   switch (result) {
     case kScreenSingle:
       app.ChooseToHost();
@@ -350,6 +351,7 @@ std::int16_t HostGame(CClntApp& app, bool peerToPeer) {
 std::int16_t RunConfigAndStart(CClntApp& app, std::int16_t screen) {
   const bool hostWithoutServer = app.Role().host && !app.Role().singlePlayer;
   const std::int16_t result = RunConfigDlg(app, !app.Role().singlePlayer, hostWithoutServer, app.ConfigToEdit());
+  app.KeepOwnConfig();
   app.CarryConfigLockToSettings();
   std::int16_t next = result;
   if (result == kScreenBack && screen == kScreenHostCS) next = kScreenConnection;
@@ -418,17 +420,22 @@ std::int16_t RunGuildChapterScreen(CClntApp& app, std::int16_t screen) {
       if (choice.chapter < kNoChapterSlot) app.SendOwnSettings(choice.chapter);
       break;
     default:
-      break;
+      return result;
   }
+  // Only a chapter the player picked on the screen is the player's own: not
+  // a saved game's, nor one given without the screen.
+  if (screen == kScreenGuildChapter && choice.chapter < kNoChapterSlot) app.KeepOwnChapter();
   return result;
 }
 
 // Traits, fog of war and starting values; from the configuration (mode 1)
 // play returns there.
 // What the fog-of-war, starting-values and traits screens share on the way
-// out: the guild screen asks for the settings anew, and going on to play sends
-// them (from the configuration the screen only returns to it).
-std::int16_t AfterSetupScreen(CClntApp& app, std::int16_t result, bool fromConfig) {
+// out: the screen's group of settings is the player's own, the guild screen
+// asks for the settings anew, and going on to play sends them (from the
+// configuration the screen only returns to it).
+std::int16_t AfterSetupScreen(CClntApp& app, SetupGroup group, std::int16_t result, bool fromConfig) {
+  app.KeepOwnSetup(group);
   if (result == kScreenGuildChapter) app.SkipNextSettingsRequest();
   if (result == kScreenWait) {
     if (fromConfig) return kScreenBack;
@@ -438,15 +445,15 @@ std::int16_t AfterSetupScreen(CClntApp& app, std::int16_t result, bool fromConfi
 }
 
 std::int16_t RunTraitsScreen(CClntApp& app) {
-  return AfterSetupScreen(app, RunTraitsDlg(app, app.SettingsToEdit().traits), false);
+  return AfterSetupScreen(app, SETUP_TRAITS, RunTraitsDlg(app, app.SettingsToEdit().traits), false);
 }
 
 std::int16_t RunFogOfWarScreen(CClntApp& app, bool fromConfig) {
-  return AfterSetupScreen(app, RunFogOfWarDlg(app, app.SettingsToEdit(), fromConfig), fromConfig);
+  return AfterSetupScreen(app, SETUP_FOG, RunFogOfWarDlg(app, app.SettingsToEdit(), fromConfig), fromConfig);
 }
 
 std::int16_t RunStartingScreen(CClntApp& app, bool fromConfig) {
-  return AfterSetupScreen(app, RunStartingDlg(app, app.SettingsToEdit(), fromConfig), fromConfig);
+  return AfterSetupScreen(app, SETUP_RANDOM, RunStartingDlg(app, app.SettingsToEdit(), fromConfig), fromConfig);
 }
 
 std::int16_t RunPrefsScreen(CClntApp& app) { return RunPrefsDlg(app); }

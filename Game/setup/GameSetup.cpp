@@ -16,6 +16,17 @@ std::array<std::uint16_t*, 5> RandomFields(GameSettingsPacket& s) {
   return {&s.randomSystemSize, &s.randomEconomicGrade, &s.randomOrbits, &s.resourceScale, &s.forceScale};
 }
 
+std::array<std::uint16_t*, 11> ConfigFields(GameConfigPacket& c) {
+  return {&c.chapters,           &c.asteroids,          &c.turnTimeLimit,  &c.victoryConditions,
+          &c.biggestIsBestTurns, &c.imperatorAsteroids, &c.imperatorVotes, &c.randomEvents,
+          &c.orbitSpeed,         &c.researchShared,     &c.chaoticOrbits};
+}
+
+template <class Fields>
+void CopyFields(Fields from, Fields to) {
+  for (std::size_t i = 0; i < from.size(); ++i) *to[i] = *from[i];
+}
+
 template <class Fields, class Presets>
 void ApplyPreset(Fields fields, const Presets& presets, std::int16_t level) {
   for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = presets[level][i];
@@ -67,10 +78,7 @@ bool FromBytes(std::span<const std::uint8_t> image, GameConfigPacket& out) {
   p.sequence = r.U32();
   p.word8 = r.U32();
   p.word12 = r.U16();
-  for (std::uint16_t* f :
-       {&p.chapters, &p.asteroids, &p.turnTimeLimit, &p.victoryConditions, &p.biggestIsBestTurns, &p.imperatorAsteroids,
-        &p.imperatorVotes, &p.randomEvents, &p.orbitSpeed, &p.researchShared, &p.chaoticOrbits})
-    *f = r.U16();
+  for (std::uint16_t* f : ConfigFields(p)) *f = r.U16();
   p.word36 = r.U32();
   out = p;
   return true;
@@ -123,6 +131,18 @@ void ResetSetupGroup(GameConfigPacket& config, GameSettingsPacket& settings, Pla
     default:
       break;
   }
+}
+
+void CopyConfigSetup(const GameConfigPacket& from, GameConfigPacket& to) {
+  GameConfigPacket source = from;
+  CopyFields(ConfigFields(source), ConfigFields(to));
+}
+
+void CopySettingsGroup(const GameSettingsPacket& from, GameSettingsPacket& to, SetupGroup group) {
+  GameSettingsPacket source = from;
+  if (group == SETUP_FOG) CopyFields(FogFields(source), FogFields(to));
+  if (group == SETUP_RANDOM) CopyFields(RandomFields(source), RandomFields(to));
+  if (group == SETUP_TRAITS) to.traits = from.traits;
 }
 
 std::uint16_t RateDifficulty(const GameSettingsPacket& s, std::uint16_t mode) {

@@ -103,6 +103,13 @@ enum SetupGroup : std::int16_t {
 void ResetSetupGroup(GameConfigPacket& config, GameSettingsPacket& settings, PlayerOptions& options, std::int16_t group,
                      std::int16_t level);
 
+// The configuration's game set-up (chapters to chaotic orbits), or one group
+// of the settings (fog of war, traits or random set-up), copied from one
+// block into another; nothing else of the block changes (its header, marks,
+// lock, sender and difficulty stay). Another group copies nothing.
+void CopyConfigSetup(const GameConfigPacket& from, GameConfigPacket& to);
+void CopySettingsGroup(const GameSettingsPacket& from, GameSettingsPacket& to, SetupGroup group);
+
 // Mode 0 rates the settings (easy, average, hard by the sum of the fog and
 // random fields); mode 1 says which preset they match, custom for none. Any
 // other mode is returned as it is.

@@ -1,9 +1,12 @@
 // The application's operations as the front end and the main window use
 // them: what each one changes, and what it leaves as it was.
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Game/app/CClntApp.h"
+#include "Game/base/GInstData.h"
 #include "Game/rules/GDefBP.h"
 #include "media/CSprite.h"
 #include "shell_fixture.h"
@@ -147,6 +150,42 @@ TEST_F(AppChoices, AGameFromAFileMarksTheConfigurationAndItsLockReachesTheSettin
   app.ReplaceConfig(replaced);
   EXPECT_EQ(app.GameConfig()->asteroids, 77);
   EXPECT_EQ(app.GameConfig()->word8, 0u);
+}
+
+// A saved game chosen on the host's list locks its settings; gone back from,
+// the new game created in the same visit has them unlocked.
+TEST_F(AppChoices, TheLockOfASavedGameLeftEndsWithIt) {
+  CClntApp& app = Start();
+  app.UnwindToScreen(9);
+  app.MarkConfigFromFile(true);
+  app.UnwindToScreen(14);
+  app.UnwindToScreen(9);
+  app.UnwindToScreen(10);
+  app.CarryConfigLockToSettings();
+  EXPECT_EQ(app.GameSettings()->word16, 0u);
+}
+
+// What a game brings (an e-mail turn's chapter, the settings another player
+// sent) is the game's: the settings file keeps the player's own.
+TEST_F(AppChoices, TheSettingsFileKeepsNoValueAGameBrought) {
+  CClntApp& app = Start();
+  app.PlayEmailTurnAs(7);
+  GameSettingsPacket sent;
+  sent.fowShowAsteroids = 2;
+  app.ApplyReceivedSettings(sent);
+  app.WriteUserInfo();
+  const std::string text = drive->Read("UserInfo.dat");
+  EXPECT_NE(text.find("\nMyChapter: 255\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFOWShowAsteroids: 0\n"), std::string::npos) << text;
+}
+
+// A write that fails (its path taken by a folder) is told, naming the file.
+TEST_F(AppChoices, ASettingsFileThatCannotBeWrittenIsTold) {
+  CClntApp& app = Start();
+  std::filesystem::create_directory(drive->Host("UserInfo.dat"));
+  app.WriteUserInfo();
+  EXPECT_EQ(shell.boxes,
+            std::vector<std::string>{"ERRWRITE " + std::string(g_instData.GetInstallPath()) + "UserInfo.dat"});
 }
 
 TEST_F(AppChoices, AnEmailTurnIsPlayedAloneAsTheInputFilesChapter) {

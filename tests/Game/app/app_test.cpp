@@ -377,8 +377,11 @@ TEST_F(App, LeavingTheGameClearsItsOwnSavesWaitingAside) {
   EXPECT_TRUE(ListSaveFiles(g_instData.GetSavePath(), "tmp", true).empty());
 }
 
+// The saved view comes back; and a single-player load writes no settings
+// file: the saved game's chapter is the game's, not the player's own.
 TEST_F(App, SavedStateRoundTripGoesBackToTheSavedView) {
   CClntApp& app = Start();
+  app.ChooseSinglePlayer();
   plat::FILE* f = plat::fopen("C:\\app.sav", "w+b");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(app.SaveState(f), 0);  // no view yet: nothing written
@@ -401,6 +404,7 @@ TEST_F(App, SavedStateRoundTripGoesBackToTheSavedView) {
   for (const auto& e : g_log)
     if (e.find("Load") != std::string::npos || e.find("GoTo") != std::string::npos) seen.push_back(e);
   EXPECT_EQ(seen, loads);
+  EXPECT_FALSE(std::filesystem::exists(drive->Host("UserInfo.dat")));
 }
 
 TEST_F(App, SaveLoadAndRestartMessagesBracketTheirWorkWithBusyAndTheProgressDialog) {

@@ -4,8 +4,9 @@
 # of eight chapters a guild, played first (first_chapter8_turn.txt), holds the
 # same game data when played after an e-mail game of one chapter a guild was
 # created (games_after_others.txt), and the new game after it chooses its
-# chapter. The first game's input file is kept under another game's name: a
-# creation replaces every player's file of an earlier game of its own name.
+# chapter, though the turn's settings were saved in play. The first game's
+# input file is kept under another game's name: a creation replaces every
+# player's file of an earlier game of its own name.
 # Usage: run_games_after_others.sh QUENBAR WORKDIR USERINFO
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/email_run.sh"

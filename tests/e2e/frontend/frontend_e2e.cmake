@@ -38,6 +38,10 @@ quen_frontend_run(FirstStartPlaysTheIntro first_start.txt fe_first_start_intro.p
 quen_frontend_run(SetUpScreensIntoAStartedGame setup_walk.txt
   fe_config.png,fe_guild.png,fe_traits.png,fe_fog.png,fe_starting.png,fe_guild_held.png setup_walk.log
   setup_walk.userinfo)
+# The name typed on the title and the configuration chosen for a TCP/IP game
+# hosted alone outlive that game: the title reads the name after Abort, and
+# the quit from it keeps the configuration.
+quen_frontend_run(OwnNameAndConfigurationOutliveAMultiplayerGame own_after_game.txt "" "" own_after_game.userinfo)
 # Guild Information opens the guild's help topic over the guild screen.
 quen_frontend_run(GuildInformationBeforeAGame guild_info.txt fe_guild_info.png,fe_guild_info_closed.png)
 quen_frontend_run(PreferencesAndLoadScreen prefs_load.txt fe_prefs.png,fe_load.png "" prefs_load.userinfo)
@@ -80,7 +84,8 @@ quen_email_run(EmailGameTurns run_email_turns ${quen_email_userinfo} 150)
 quen_email_run(ASecondGameStartsAsTheFirstDid run_second_games ${quen_email_userinfo} 150)
 # Each game takes its configuration from its own file, not from a game before
 # it in the run that never reached play: an e-mail turn after an e-mail game
-# of another chapter count created, and the guild screen of a new game after it.
+# of another chapter count created, and the guild screen of a new game after
+# it, whose chapter a Save of the settings in that turn leaves the player's.
 quen_email_run(EachGameTakesItsOwnConfiguration run_games_after_others ${quen_email_userinfo} 300)
 # Full screen on desktops larger than the screen, under Xvfb with no window
 # manager: the picture fills the display and clicks land where it is drawn.

@@ -15,7 +15,7 @@ quen_game_run(QuickStartPlaysAnotherChaptersLastSaveAsItsChapter other_chapter_q
   other_chapter_quickstart SAVE/autosave.*,SAVE/asavebak.*,SAVE/golden.*)
 # A game of chapter 9 loads in play a game saved by chapter 0 (the
 # instant-action scenario): the player plays chapter 0 from then on, and the
-# settings file names it.
+# settings file keeps the player's own chapter, 9.
 quen_game_run(AGameOfAnotherChapterLoadedInPlayIsPlayedAsItsChapter other_chapter_in_play ""
   other_chapter_in_play SAVE/autosave.*,SAVE/asavebak.* other_chapter_in_play.userinfo)
 unset(quen_game_run_dir)
