@@ -297,6 +297,8 @@ int CVB3DView::LoadState(plat::FILE* file) {
 void CVB3DView::DrawButton(CImageButton* b) {
   if (!b || !b->sprite) return;
   DrawViewSprite(b->sprite.get(), b->x, b->y, nullptr);
+  // Its window may be painted after the info button's, which it must not cover.
+  KeepInfoButtonOver(*b);
   ShowInButtonWindow(*b);
 }
 
