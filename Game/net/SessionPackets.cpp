@@ -45,6 +45,22 @@ constexpr auto kChapterNameFields = [](auto& p, auto& io) {
   io.Text(16, ChapterNamePacket::kNameWidth, p.name);
 };
 
+// A packet that is another type's with one word after it (a save
+// identifier, a reason): the base's fields, then the word at `at`.
+template <std::size_t Size, class Base, class Fields>
+PacketImage<Size> BuildWithWord(std::uint16_t type, const Base& base, Fields fields, std::size_t at,
+                                std::uint32_t word) {
+  auto image = BuildFields<Size>(type, base, fields);
+  image.Put(at, word);
+  return image;
+}
+
+// False for an image too short for the word, which a plain base packet is.
+template <std::size_t Size, class Base>
+bool ParseWithWord(std::span<const std::uint8_t> image, Base* base, std::size_t at, std::uint32_t* word) {
+  return image.size() >= Size && Base::Parse(image, base) && plat::ByteReader(image).ReadAt(at, *word);
+}
+
 }  // namespace
 
 PacketImage<kEndTurnSize> EndTurnPacket::Build() const {
@@ -64,14 +80,11 @@ bool ChapterClaimPacket::Parse(std::span<const std::uint8_t> image, ChapterClaim
 }
 
 PacketImage<kCopyClaimSize> CopyClaimPacket::Build() const {
-  auto image = BuildFields<kCopyClaimSize>(PKT_CHAPTER_CLAIM, claim, kChapterClaimFields);
-  image.Put(kCopyAt, copy);
-  return image;
+  return BuildWithWord<kCopyClaimSize>(PKT_CHAPTER_CLAIM, claim, kChapterClaimFields, kCopyAt, copy);
 }
 
 bool CopyClaimPacket::Parse(std::span<const std::uint8_t> image, CopyClaimPacket* out) {
-  if (image.size() < kCopyClaimSize || !ChapterClaimPacket::Parse(image, &out->claim)) return false;
-  return plat::ByteReader(image).ReadAt(kCopyAt, out->copy);
+  return ParseWithWord<kCopyClaimSize>(image, &out->claim, kCopyAt, &out->copy);
 }
 
 PacketImage<kPlayerNameSize> PlayerNamePacket::Build() const {
@@ -83,14 +96,11 @@ bool PlayerNamePacket::Parse(std::span<const std::uint8_t> image, PlayerNamePack
 }
 
 PacketImage<kCopyNameSize> CopyNamePacket::Build() const {
-  auto image = BuildFields<kCopyNameSize>(PKT_PLAYER_NAME, named, kPlayerNameFields);
-  image.Put(kCopyAt, copy);
-  return image;
+  return BuildWithWord<kCopyNameSize>(PKT_PLAYER_NAME, named, kPlayerNameFields, kCopyAt, copy);
 }
 
 bool CopyNamePacket::Parse(std::span<const std::uint8_t> image, CopyNamePacket* out) {
-  if (image.size() < kCopyNameSize || !PlayerNamePacket::Parse(image, &out->named)) return false;
-  return plat::ByteReader(image).ReadAt(kCopyAt, out->copy);
+  return ParseWithWord<kCopyNameSize>(image, &out->named, kCopyAt, &out->copy);
 }
 
 PacketImage<kStatusSize> StatusPacket::Build() const {
@@ -118,14 +128,11 @@ bool RemovePlayerPacket::Parse(std::span<const std::uint8_t> image, RemovePlayer
 }
 
 PacketImage<kSentAwaySize> SentAwayPacket::Build() const {
-  auto image = BuildFields<kSentAwaySize>(PKT_REMOVE_PLAYER, removed, kRemovePlayerFields);
-  image.Put(kUnshownAt, unshown);
-  return image;
+  return BuildWithWord<kSentAwaySize>(PKT_REMOVE_PLAYER, removed, kRemovePlayerFields, kUnshownAt, unshown);
 }
 
 bool SentAwayPacket::Parse(std::span<const std::uint8_t> image, SentAwayPacket* out) {
-  if (image.size() < kSentAwaySize || !RemovePlayerPacket::Parse(image, &out->removed)) return false;
-  return plat::ByteReader(image).ReadAt(kUnshownAt, out->unshown);
+  return ParseWithWord<kSentAwaySize>(image, &out->removed, kUnshownAt, &out->unshown);
 }
 
 bool SaveOrLoadPacket::Parse(std::span<const std::uint8_t> image, SaveOrLoadPacket* out) {
