@@ -18,7 +18,8 @@ constexpr std::uint32_t HVM_MAX_CHAT = 255;
 constexpr std::uint32_t HVM_MAX_PLAYERS = 41;
 // The protocol version that the game passes with its GUID.
 constexpr int HVM_PROTOCOL_VERSION = 6;
-// The TCP port (and the UDP port of session enumeration) when an address names none.
+// The TCP port (and the UDP port of session enumeration) when an address names
+// none and the environment names no other (HvMSessionPort, HvMulti.h).
 constexpr std::uint16_t HVM_DEFAULT_PORT = 47310;
 
 // Service types, as reported in the service record (the on-line lobby's, 7,

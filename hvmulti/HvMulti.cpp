@@ -3,12 +3,14 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <span>
+#include <string_view>
 
 #include "hvmulti/Engine.h"
 #include "hvmulti/Wire.h"
@@ -47,6 +49,16 @@ std::int64_t NowMs() {
 }
 
 }  // namespace
+
+std::uint16_t HvMSessionPort() {
+  const char* text = std::getenv("QUENBAR_SESSION_PORT");
+  if (!text) return HVM_DEFAULT_PORT;
+  const std::string_view digits(text);
+  unsigned port = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (ec != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535) return HVM_DEFAULT_PORT;
+  return static_cast<std::uint16_t>(port);
+}
 
 CHvMulti::CHvMulti() : engine_(std::make_unique<hvm::Engine>()) {}
 
@@ -122,9 +134,9 @@ int CHvMulti::EnumSessions(HvMSessionCallback callback, void* context, std::uint
   if (service_ == Service::Local) return 0;  // a local game is never joined from a list
 
   const bool broadcast = address_.empty();
-  hvm::Endpoint target{hvm::kBroadcast, HVM_DEFAULT_PORT};
+  hvm::Endpoint target{hvm::kBroadcast, HvMSessionPort()};
   if (!broadcast) {
-    const auto parsed = hvm::ParseEndpoint(address_, HVM_DEFAULT_PORT);
+    const auto parsed = hvm::ParseEndpoint(address_, HvMSessionPort());
     if (!parsed) return Fail(HVM_ERR_CONNECT, "cannot resolve the address \"" + address_ + "\"");
     target = *parsed;
   }
@@ -188,10 +200,10 @@ bool CHvMulti::HostEndpoint(hvm::Endpoint& at) const {
     return true;
   }
   if (address_.empty()) {
-    at = hvm::Endpoint{hvm::kAnyAddress, HVM_DEFAULT_PORT};
+    at = hvm::Endpoint{hvm::kAnyAddress, HvMSessionPort()};
     return true;
   }
-  const auto parsed = hvm::ParseEndpoint(address_, HVM_DEFAULT_PORT);
+  const auto parsed = hvm::ParseEndpoint(address_, HvMSessionPort());
   if (!parsed) return false;
   // A host listens on every interface at the address's port; an address on the
   // loopback network keeps the session on this machine.

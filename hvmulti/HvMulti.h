@@ -36,6 +36,12 @@ using HvMServiceCallback = int (*)(const HvMService_Struct* service, void* conte
 // Gets each session found; returns 0 to go on.
 using HvMSessionCallback = int (*)(const HvMSession_Struct* session, void* context);
 
+// The port of a TCP/IP address that names none, and of the session search:
+// $QUENBAR_SESSION_PORT when it holds a port number (1 to 65535), so that
+// games side by side on one machine (the scripted runs) each keep to sessions
+// of their own; else HVM_DEFAULT_PORT. Read from the environment on each call.
+std::uint16_t HvMSessionPort();
+
 // One player of the session, as CHvPlayerList reads it.
 struct HvMPlayerInfo {
   std::uint32_t id = 0;
