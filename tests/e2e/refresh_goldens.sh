@@ -7,8 +7,8 @@
 # names the folders under tests/e2e whose goldens are taken (game, frontend,
 # design, ...), all of them by default; the whole game has its own script
 # (wholegame/refresh_goldens.sh: it plays twice and keeps more than captures).
-# The runs go one at a time, so the two-player runs' port is free. LOOK at
-# every changed PNG before committing it.
+# The runs go side by side, each in an installation of its own. LOOK at every
+# changed PNG before committing it.
 set -e
 build=$(cd "${1:?usage: refresh_goldens.sh BUILD_DIR [FOLDER...]}" && pwd)
 shift
@@ -27,4 +27,4 @@ if [ -z "$names" ]; then
   exit 1
 fi
 regex="^($(echo $names | sed 's/\./\\./g; s/ /|/g'))\$"
-QUEN_REFRESH_GOLDENS=1 ctest --test-dir "$build" -R "$regex" -E "^Quenbar\.WholeGame" -j1 --output-on-failure
+QUEN_REFRESH_GOLDENS=1 ctest --test-dir "$build" -R "$regex" -E "^Quenbar\.WholeGame" -j "$(nproc)" --output-on-failure

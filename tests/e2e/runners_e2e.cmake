@@ -15,18 +15,21 @@ quen_wholegame_run(RunnerJudgesTheExitCodeOfARunToldToQuit damaged_save 1
   -DSAVES=${quen_wg_dir}/data/damaged.clt,${quen_wg_dir}/data/damaged.svr
   -DLEAVES=SAVE/damaged.*,${quen_wg_leaves} -DTOLD_TO_QUIT=1
   "-DREFUSALS=refused packet 7 from player [0-9]+: the server file could not be loaded")
-set(quen_installed ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR)
+quen_own_installation(Quenbar.RunnerJudgesTheExitCodesOfTwoPlayers .)
 add_test(NAME Quenbar.RunnerJudgesTheExitCodesOfTwoPlayers
-  COMMAND ${quen_judge} sh ${quen_mp_dir}/run_two_players.sh ${quen_program} ${quen_installed} ${quen_fe_dir}/UserInfo.dat)
-add_test(NAME Quenbar.RunnerJudgesTheExitCodeWithoutAReplay
-  COMMAND ${quen_judge} sh ${quen_battle_dir}/run_without_replay.sh ${quen_program} ${quen_installed}
-    ${quen_battle_dir}/UserInfo.dat ${quen_battle_dir}/without_replay.txt ${quen_battle_dir}/golden battle_no_replay.png)
-add_test(NAME Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn
-  COMMAND ${quen_judge} sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_email_turn.sh ${quen_program} ${quen_installed}
+  COMMAND ${quen_in_run} ${quen_judge} sh ${quen_mp_dir}/run_two_players.sh ${quen_program} ${quen_run}/c/QUENBAR
     ${quen_fe_dir}/UserInfo.dat)
+quen_own_installation(Quenbar.RunnerJudgesTheExitCodeWithoutAReplay .)
+add_test(NAME Quenbar.RunnerJudgesTheExitCodeWithoutAReplay
+  COMMAND ${quen_in_run} ${quen_judge} sh ${quen_battle_dir}/run_without_replay.sh ${quen_program} ${quen_run}/c/QUENBAR
+    ${quen_battle_dir}/UserInfo.dat ${quen_battle_dir}/without_replay.txt ${quen_battle_dir}/golden battle_no_replay.png)
+quen_own_installation(Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn .)
+add_test(NAME Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn
+  COMMAND ${quen_in_run} ${quen_judge} sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_email_turn.sh ${quen_program}
+    ${quen_run}/c/QUENBAR ${quen_fe_dir}/UserInfo.dat)
 set_tests_properties(Quenbar.RunnerJudgesTheExitCodeOfAGameRun Quenbar.RunnerJudgesTheExitCodeOfARunToldToQuit
   Quenbar.RunnerJudgesTheExitCodesOfTwoPlayers Quenbar.RunnerJudgesTheExitCodeWithoutAReplay
   Quenbar.RunnerJudgesTheExitCodeOfAnEmailTurn PROPERTIES TIMEOUT 150
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7;QUEN_WRAPPED_PROGRAM=$<TARGET_FILE:quenbar>")
+  ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7;QUEN_WRAPPED_PROGRAM=$<TARGET_FILE:quenbar>")
 unset(quen_program)
 unset(quen_judge)

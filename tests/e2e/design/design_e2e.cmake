@@ -29,16 +29,17 @@ quen_game_run(DesignChamberMindWeapon special_mind special_mind_fitted.png,speci
 unset(quen_game_run_dir)
 # At turn 150: the automatic upgrade, research allocation and science bonus,
 # a turn played, the assault hulls offered.
+quen_own_installation(Quenbar.DesignChamberLateGame .)
 add_test(NAME Quenbar.DesignChamberLateGame
-  COMMAND ${CMAKE_COMMAND} -DLATEGAME=$<TARGET_FILE:quenlategame> -DRULES=${PROJECT_BINARY_DIR}/data/rules
-    -DMODULE=${PROJECT_BINARY_DIR}/Game/quenbar.dll -DOUT=${PROJECT_BINARY_DIR}/lategame -DTURNS=150
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DLATEGAME=$<TARGET_FILE:quenlategame> -DRULES=${PROJECT_BINARY_DIR}/data/rules
+    -DMODULE=${PROJECT_BINARY_DIR}/Game/quenbar.dll -DOUT=${quen_run}/lategame -DTURNS=150
     -DRUNNER=${quen_fe_dir}/run_and_compare.cmake
     -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_design_dir}/late_chamber.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_design_dir}/golden
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_design_dir}/golden
     -DCAPTURES=late_chamber.png,late_upgrade_told.png,late_upgraded.png,late_research_weapons.png,late_research_given.png,late_research_assault.png,late_research_next_turn.png,late_chooser_assault.png
     -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_design_dir}/late_chamber.log
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*
     -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lategame/run_late_game.cmake)
 set_tests_properties(Quenbar.DesignChamberLateGame PROPERTIES TIMEOUT 200
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+  ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")

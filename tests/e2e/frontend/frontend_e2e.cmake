@@ -16,13 +16,13 @@ function(quen_frontend_run name script captures)
   if(ARGC GREATER 4)
     list(APPEND log -DKEPT=${quen_fe_dir}/${ARGV4})
   endif()
+  quen_own_installation(Quenbar.FrontEnd${name} .)
   add_test(NAME Quenbar.FrontEnd${name}
-    COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/${script}
-      -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden -DCAPTURES=${captures}
+    COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/${script}
+      -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden -DCAPTURES=${captures}
       -DUSERINFO=${userinfo} ${log}
       -P ${quen_fe_dir}/run_and_compare.cmake)
   set_tests_properties(Quenbar.FrontEnd${name} PROPERTIES TIMEOUT 150
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 quen_frontend_run(ScreensAndWaysBack screens.txt
@@ -48,28 +48,29 @@ quen_frontend_run(PreferencesAndLoadScreen prefs_load.txt fe_prefs.png,fe_load.p
 # Two players on this machine: one hosts over TCP/IP, the other joins from the
 # session list; they see each other ready, chat, and the host starts the game.
 set(quen_mp_dir ${CMAKE_CURRENT_SOURCE_DIR}/e2e/multiplayer)
+quen_own_installation(Quenbar.FrontEndTwoPlayersMeetAndStartAGame .)
 add_test(NAME Quenbar.FrontEndTwoPlayersMeetAndStartAGame
-  COMMAND sh ${quen_mp_dir}/run_two_players.sh $<TARGET_FILE:quenbar> ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR
+  COMMAND ${quen_in_run} sh ${quen_mp_dir}/run_two_players.sh $<TARGET_FILE:quenbar> ${quen_run}/c/QUENBAR
     ${quen_fe_dir}/UserInfo.dat)
 set_tests_properties(Quenbar.FrontEndTwoPlayersMeetAndStartAGame PROPERTIES TIMEOUT 150
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # An e-mail game created, one chapter's turn played from its input file into
 # its turn file, and that turn processed by the host.
+quen_own_installation(Quenbar.FrontEndEmailTurnPlayedAndProcessed .)
 add_test(NAME Quenbar.FrontEndEmailTurnPlayedAndProcessed
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_email_turn.sh $<TARGET_FILE:quenbar>
-    ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${quen_fe_dir}/UserInfo.dat)
+  COMMAND ${quen_in_run} sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/run_email_turn.sh $<TARGET_FILE:quenbar>
+    ${quen_run}/c/QUENBAR ${quen_fe_dir}/UserInfo.dat)
 set_tests_properties(Quenbar.FrontEndEmailTurnPlayedAndProcessed PROPERTIES TIMEOUT 150
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # Quenbar.NAME plays e2e/email/RUNNER.sh with the program, the installation
 # and the player's USERINFO, the worlds seeded, within TIMEOUT seconds.
 function(quen_email_run name runner userinfo timeout)
+  quen_own_installation(Quenbar.${name} .)
   add_test(NAME Quenbar.${name}
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/${runner}.sh $<TARGET_FILE:quenbar>
-      ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${userinfo})
+    COMMAND ${quen_in_run} sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/email/${runner}.sh $<TARGET_FILE:quenbar>
+      ${quen_run}/c/QUENBAR ${userinfo})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT ${timeout}
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 set(quen_email_userinfo ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat)
@@ -95,11 +96,11 @@ foreach(size 1024x768 1920x1080)
   string(REPLACE "x" ";" wh ${size})
   list(GET wh 0 w)
   list(GET wh 1 h)
+  quen_own_installation(Quenbar.FullScreenOn${size}Display .)
   quen_expect_run(Quenbar.FullScreenOn${size}Display EXIT 0 PRINTS "quit by a click at [0-9]+ [0-9]+ on a ${w} x ${h} display, 4 times"
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen/run_fullscreen.sh $<TARGET_FILE:quenbar>
-      ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${quen_fe_dir}/UserInfo.dat ${w} ${h} 4)
-  set_tests_properties(Quenbar.FullScreenOn${size}Display PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config")
+    OWN_INSTALLATION . COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen/run_fullscreen.sh $<TARGET_FILE:quenbar>
+      ${quen_run}/c/QUENBAR ${quen_fe_dir}/UserInfo.dat ${w} ${h} 4)
+  set_tests_properties(Quenbar.FullScreenOn${size}Display PROPERTIES TIMEOUT 300)
 endforeach()
 # Into the game screen of a new single-player game against the real server
 # (its world fixed by the seed): frame, goto bar, control panel, a tooltip,
@@ -130,15 +131,16 @@ function(quen_game_run name script captures log leaves)
   if(NOT quen_program)
     set(quen_program $<TARGET_FILE:quenbar>)
   endif()
+  quen_own_installation(Quenbar.${name} .)
   add_test(NAME Quenbar.${name}
-    COMMAND ${quen_judge} ${CMAKE_COMMAND} -DQUENBAR=${quen_program} -DSCRIPT=${quen_game_run_dir}/${script}.txt
-      -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_game_run_dir}/golden
+    COMMAND ${quen_in_run} ${quen_judge} ${CMAKE_COMMAND} -DQUENBAR=${quen_program} -DSCRIPT=${quen_game_run_dir}/${script}.txt
+      -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_game_run_dir}/golden
       -DCAPTURES=${captures}
       -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_game_run_dir}/${log}.log
-      -DLEAVES=${leaves} ${kept} ${same} -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
+      -DLEAVES=${leaves} ${kept} ${same} -DREGISTRY=${quen_run}/config/registry.reg
       -P ${quen_fe_dir}/run_and_compare.cmake)
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 quen_game_run(GameScreenPlaysATurn game_screen
@@ -216,24 +218,27 @@ quen_game_run(EscapeClosesTheDialogsInPlay escape_dialogs
 # The quick start: on a fresh installation it loads the instant-action
 # scenario on a local server into its game screen, and the turn plays on; with
 # that scenario gone (and no saved game) it says the game cannot start.
+quen_own_installation(Quenbar.FrontEndQuickStartIntoAGame .)
 add_test(NAME Quenbar.FrontEndQuickStartIntoAGame
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_game.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_game.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
     -DCAPTURES=fe_quickstart_game.png,fe_quickstart_next_turn.png
     -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_fe_dir}/quickstart_game.log
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*
     -P ${quen_fe_dir}/run_and_compare.cmake)
+quen_own_installation(Quenbar.FrontEndQuickStartWithoutAGame .)
 add_test(NAME Quenbar.FrontEndQuickStartWithoutAGame
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
     -DCAPTURES=fe_quickstart_refused.png -DUSERINFO=${quen_fe_dir}/UserInfo.dat
     -DHIDE=SCENARIO/QikStart.clt,SCENARIO/QikStart.svr
     -P ${quen_fe_dir}/run_and_compare.cmake)
 # The scenario mode of the load screen lists the installation's scenarios; the
 # one chosen is loaded into its game screen.
+quen_own_installation(Quenbar.FrontEndScenarioListedAndLoaded .)
 add_test(NAME Quenbar.FrontEndScenarioListedAndLoaded
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/scenario_list.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/scenario_list.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
     -DCAPTURES=fe_scenarios.png,fe_scenario_game.png
     -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_fe_dir}/scenario_list.log
     -P ${quen_fe_dir}/run_and_compare.cmake)
@@ -241,46 +246,50 @@ add_test(NAME Quenbar.FrontEndScenarioListedAndLoaded
 # space, saved over once) comes back from the title; in play, the load
 # screen's scenario mode starts the scenario over. The save's name the
 # installation remembers is forgotten again after the run.
+quen_own_installation(Quenbar.FrontEndQuickStartGoesBackToTheLastSave .)
 add_test(NAME Quenbar.FrontEndQuickStartGoesBackToTheLastSave
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_resume.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_resume.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
     -DCAPTURES=fe_resume_overwrite.png,fe_resume_game.png,fe_resume_scenarios.png
     -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_fe_dir}/quickstart_resume.log
-    -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
+    -DREGISTRY=${quen_run}/config/registry.reg
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/my?game.*
     -P ${quen_fe_dir}/run_and_compare.cmake)
 # A last save that cannot be read is told before any server starts, and the
 # quick start plays the scenario instead.
+quen_own_installation(Quenbar.FrontEndQuickStartOverADamagedSave .)
 add_test(NAME Quenbar.FrontEndQuickStartOverADamagedSave
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_damaged.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_damaged.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
     -DCAPTURES=fe_quickstart_damaged.png
     -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_fe_dir}/quickstart_damaged.log
-    -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
+    -DREGISTRY=${quen_run}/config/registry.reg
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/damaged.clt
     -P ${quen_fe_dir}/run_damaged_quickstart.cmake)
 # So is a last save whose halves disagree (its server half of another game):
 # the quick start plays the scenario, which the server's log names.
+quen_own_installation(Quenbar.FrontEndQuickStartOverASaveWhoseHalvesDisagree .)
 add_test(NAME Quenbar.FrontEndQuickStartOverASaveWhoseHalvesDisagree
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_damaged.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/quickstart_damaged.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_fe_dir}/golden
     -DCAPTURES=fe_quickstart_damaged.png
     -DUSERINFO=${quen_game_dir}/UserInfo.dat -DSERVER_LOG=${quen_fe_dir}/quickstart_damaged.log
-    -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg -DHALVES=1
+    -DREGISTRY=${quen_run}/config/registry.reg -DHALVES=1
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/damaged.*
     -P ${quen_fe_dir}/run_damaged_quickstart.cmake)
 # Escape pressed between the quick start and the game screen opens no game
 # dialog over the front end.
+quen_own_installation(Quenbar.FrontEndEscapeAtALoadOpensNothing .)
 add_test(NAME Quenbar.FrontEndEscapeAtALoadOpensNothing
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/escape_at_load.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DUSERINFO=${quen_game_dir}/UserInfo.dat
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_fe_dir}/escape_at_load.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DUSERINFO=${quen_game_dir}/UserInfo.dat
     -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*
     -P ${quen_fe_dir}/run_and_compare.cmake)
 set_tests_properties(Quenbar.FrontEndQuickStartIntoAGame Quenbar.FrontEndQuickStartWithoutAGame
   Quenbar.FrontEndScenarioListedAndLoaded Quenbar.FrontEndQuickStartGoesBackToTheLastSave
   Quenbar.FrontEndQuickStartOverADamagedSave Quenbar.FrontEndQuickStartOverASaveWhoseHalvesDisagree
   Quenbar.FrontEndEscapeAtALoadOpensNothing PROPERTIES TIMEOUT 150
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+  ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 # The data panel in the game screen: the home asteroid picked in the goto bar
 # shows its read-out (the minimal view shows what the goto bar picks).
@@ -328,11 +337,12 @@ quen_game_run(DesignChamberWorked reviewdesign_chamber
 # takes the server-log line a joining in play waits for) and compares CAPTURES
 # with their goldens.
 function(quen_two_players_run name script captures)
+  quen_own_installation(Quenbar.${name} .)
   add_test(NAME Quenbar.${name}
-    COMMAND sh ${quen_mp_dir}/run_two_players_game.sh $<TARGET_FILE:quenbar> ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR
+    COMMAND ${quen_in_run} sh ${quen_mp_dir}/run_two_players_game.sh $<TARGET_FILE:quenbar> ${quen_run}/c/QUENBAR
       ${quen_game_dir}/UserInfo.dat ${script} ${quen_mp_dir}/golden "${captures}" ${ARGN})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 # Two players in a started game on this machine, each with its own save
@@ -478,16 +488,17 @@ quen_game_run(AsteroidSpaceTipLeavesNothingBehind faults5_tooltip
 # compares the two files).
 add_executable(quen_solar_positions ${quen_game_dir}/support/solar_positions.cpp)
 target_link_libraries(quen_solar_positions PRIVATE game_core)
+quen_own_installation(Quenbar.SolarPositionsAgreeWithTheServer .)
 add_test(NAME Quenbar.SolarPositionsAgreeWithTheServer
-  COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_game_dir}/solar_positions.txt
-    -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_game_dir}/golden
+  COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_game_dir}/solar_positions.txt
+    -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_game_dir}/golden
     -DCAPTURES=solar_positions.png -DUSERINFO=${quen_game_dir}/UserInfo.dat
     -DSERVER_LOG=${quen_game_dir}/solar_positions.log -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*
     -DRUN_AND_COMPARE=${quen_fe_dir}/run_and_compare.cmake -DCOMPARE=$<TARGET_FILE:quen_solar_positions>
-    -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
+    -DREGISTRY=${quen_run}/config/registry.reg
     -P ${quen_game_dir}/run_solar_positions.cmake)
 set_tests_properties(Quenbar.SolarPositionsAgreeWithTheServer PROPERTIES TIMEOUT 200
-  ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+  ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
   FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 include(${CMAKE_CURRENT_LIST_DIR}/../terrain/terrain_e2e.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/e2e/battle/battle_e2e.cmake)

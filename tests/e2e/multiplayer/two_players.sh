@@ -6,11 +6,6 @@
 # third_config, and comes right before the joining player; its error output
 # goes to $logs/third.
 
-# The session's port is the machine's: two-player runs of other checkouts wait
-# for this one to end (at most 15 minutes) rather than meet its players.
-exec 9>"${TMPDIR:-/tmp}/quenbar-session-port.lock"
-flock -w 900 9 || { echo "another checkout's two-player run held the session's port for 15 minutes"; exit 1; }
-
 # run_pair HOST_SCRIPT JOIN_SCRIPT SECONDS [JOIN_CONFIG_DIR [JOIN_AFTER
 # [BEFORE_JOIN]]]: sets host_rc and join_rc; the players' error output goes to
 # $logs/host and $logs/join. The joining player reads its registry from
@@ -20,17 +15,17 @@ flock -w 900 9 || { echo "another checkout's two-player run held the session's p
 # has been sourced (it makes what the joining player finds).
 run_pair() {
   rm -f SAVE/QuenSrvr.log
-  # The server of a run just ended may hold the session's port a moment
+  # The server of a game just ended may hold the session's port a moment
   # longer; the host could not create its session then (at most 20 s).
   for wait in $(seq 200); do
-    ss -ltn 2>/dev/null | grep -q ":47310 " || break
+    ss -Hltn "sport = :${QUENBAR_SESSION_PORT:-47310}" 2>/dev/null | grep -q . || break
     sleep 0.1
   done
   # The host's server is kept after its script's end only while the other
   # players play; they keep nobody's game.
   : >"$logs/joiner_plays"
   QUENBAR_SCRIPT_GRACE_WHILE=$logs/joiner_plays timeout -k 5 "$3" "$quenbar" --headless --script "$1" \
-    2>"$logs/host" 9>&- &
+    2>"$logs/host" &
   host=$!
   # By default the joining player comes once the host's server is in the
   # session, and takes its chapter while the host is still choosing: in the
@@ -43,11 +38,11 @@ run_pair() {
   [ -z "${6:-}" ] || . "$6"
   if [ -n "${third_script:-}" ]; then
     QUENBAR_CONFIG_DIR=$third_config QUENBAR_SCRIPT_GRACE=0 timeout -k 5 "$3" "$quenbar" --headless \
-      --script "$third_script" 2>"$logs/third" 9>&- &
+      --script "$third_script" 2>"$logs/third" &
     third=$!
   fi
   QUENBAR_CONFIG_DIR=${4:-${QUENBAR_CONFIG_DIR:-}} QUENBAR_SCRIPT_GRACE=0 timeout -k 5 "$3" "$quenbar" --headless \
-    --script "$2" 2>"$logs/join" 9>&-
+    --script "$2" 2>"$logs/join"
   join_rc=$?
   third_rc=0
   if [ -n "${third_script:-}" ]; then

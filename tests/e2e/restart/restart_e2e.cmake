@@ -25,13 +25,14 @@ function(quen_lone_restart_run name script captures)
   if(EXISTS ${quen_restart_dir}/${script}.log)
     set(server_log ${quen_restart_dir}/${script}.log)
   endif()
+  quen_own_installation(Quenbar.LoneRestart${name} .)
   add_test(NAME Quenbar.LoneRestart${name}
-    COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_restart_dir}/${script}.txt
+    COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_restart_dir}/${script}.txt
       -DCAPTURES=${captures} -DGOLDEN=${quen_restart_dir}/golden
-      -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DUSERINFO=${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat
+      -DWORKDIR=${quen_run}/c/QUENBAR -DUSERINFO=${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat
       -DSERVER_LOG=${server_log} -DLEAVES=${quen_restart_leaves}
-      -DINSTALLED=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg
-      -DSERVER=$<TARGET_FILE:quen_lone_restart_server> -DCONFIG=${CMAKE_CURRENT_BINARY_DIR}/lone_restart_config
+      -DINSTALLED=${quen_run}/config/registry.reg
+      -DSERVER=$<TARGET_FILE:quen_lone_restart_server> -DCONFIG=${quen_run}/lone_restart_config
       -DRUN_AND_COMPARE=${CMAKE_CURRENT_SOURCE_DIR}/e2e/frontend/run_and_compare.cmake
       -P ${quen_restart_dir}/run_lone_restart.cmake)
   set(environment QUENSRVR_SEED=7 QUENBAR_SEED=7 ${ARGN})

@@ -32,14 +32,15 @@ function(quen_box_run name script captures runner)
   if(EXISTS ${quen_box_dir}/${script}.log)
     list(APPEND same -DSERVER_LOG=${quen_box_dir}/${script}.log)
   endif()
+  quen_own_installation(Quenbar.${name} .)
   add_test(NAME Quenbar.${name}
-    COMMAND ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
-      -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
+    COMMAND ${quen_in_run} ${CMAKE_COMMAND} -DQUENBAR=$<TARGET_FILE:quenbar> -DSCRIPT=${quen_box_dir}/${script}.txt
+      -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_box_dir}/golden -DCAPTURES=${captures}
       -DUSERINFO=${quen_game_dir}/UserInfo.dat
       -DLEAVES=SAVE/autosave.*,SAVE/asavebak.*,SAVE/halfgone*,SAVE/cutshort.*,SAVE/svrshort.*,SAVE/svrother.*
-      -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${same} -P ${runner})
+      -DREGISTRY=${quen_run}/config/registry.reg ${same} -P ${runner})
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 150
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 # A box clicked beside, then answered by the keyboard: the click is lost, the

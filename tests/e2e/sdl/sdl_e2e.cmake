@@ -5,11 +5,11 @@
 # runner of e2e/sdl with the program, the installation and a settings file,
 # passing when it ends with 0 having printed PASSED (quen_expect_run).
 function(quen_window_run name runner userinfo_dir timeout passed)
-  quen_expect_run(Quenbar.${name} EXIT 0 PRINTS "${passed}"
+  quen_own_installation(Quenbar.${name} .)
+  quen_expect_run(Quenbar.${name} EXIT 0 PRINTS "${passed}" OWN_INSTALLATION .
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/sdl/${runner} $<TARGET_FILE:quenbar>
-      ${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${userinfo_dir}/UserInfo.dat ${ARGN})
-  set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT ${timeout}
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config")
+      ${quen_run}/c/QUENBAR ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${userinfo_dir}/UserInfo.dat ${ARGN})
+  set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT ${timeout})
 endfunction()
 # A script's captures equal the headless goldens, the display shows what was
 # captured, and the sound reaches the audio output. The whole game run the

@@ -10,13 +10,14 @@ function(quen_wholegame_run name script runs)
   if(NOT quen_program)
     set(quen_program $<TARGET_FILE:quenbar>)
   endif()
+  quen_own_installation(Quenbar.${name} .)
   add_test(NAME Quenbar.${name}
-    COMMAND ${quen_judge} ${CMAKE_COMMAND} -DQUENBAR=${quen_program} -DSCRIPT=${quen_wg_dir}/${script}.txt
-      -DWORKDIR=${PROJECT_BINARY_DIR}/gamedata/c/QUENBAR -DGOLDEN=${quen_wg_dir}/golden
+    COMMAND ${quen_in_run} ${quen_judge} ${CMAKE_COMMAND} -DQUENBAR=${quen_program} -DSCRIPT=${quen_wg_dir}/${script}.txt
+      -DWORKDIR=${quen_run}/c/QUENBAR -DGOLDEN=${quen_wg_dir}/golden
       -DUSERINFO=${CMAKE_CURRENT_SOURCE_DIR}/e2e/game/UserInfo.dat -DLEAVES=${quen_wg_leaves} -DRUNS=${runs}
-      -DREGISTRY=${PROJECT_BINARY_DIR}/gamedata/config/registry.reg ${ARGN} -P ${quen_wg_dir}/run_wholegame.cmake)
+      -DREGISTRY=${quen_run}/config/registry.reg ${ARGN} -P ${quen_wg_dir}/run_wholegame.cmake)
   set_tests_properties(Quenbar.${name} PROPERTIES TIMEOUT 400
-    ENVIRONMENT "QUENBAR_CONFIG_DIR=${PROJECT_BINARY_DIR}/gamedata/config;QUENSRVR_SEED=7;QUENBAR_SEED=7"
+    ENVIRONMENT "QUENSRVR_SEED=7;QUENBAR_SEED=7"
     FAIL_REGULAR_EXPRESSION "Sanitizer|runtime error")
 endfunction()
 # The game: set up on the front-end screens (40 asteroids, two chapters a
