@@ -17,10 +17,78 @@
 #include "Game/net/NetSession.h"
 #include "Game/rules/GRulesPackets.h"
 #include "hvmulti/HvMulti.h"
+#include "hvmulti/TransportLimits.h"
 #include "server/orders/SrvPacketRead.h"
 #include "tests/hvmulti/session_helpers.h"
 #include "tests/server/srv_test_rules.h"
 #include "tests/server/srv_test_support.h"
+
+namespace {
+
+// The server program this test process started (a child of one of its threads).
+int ServerPid() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (int pid = 0; children >> pid;) {
+      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+      std::string name;
+      if (comm >> name && name.find("quensrvr") != std::string::npos) return pid;
+    }
+  }
+  return 0;
+}
+
+// How long the server takes to answer one whole burst of the requests that
+// the budget lets a member send, sent as fast as it can by a member that reads
+// every answer: the server's work on such a burst as this machine does it at
+// the moment (ms), or a negative number when the answers never all came.
+double ReadBurstMs(CHvMulti& reader, const HvMPlayer_Struct& rp, std::uint32_t server) {
+  const int burst = hvm::TransportLimits{}.requestBurst;
+  int answered = 0;
+  std::vector<hvmtest::Received> in;
+  auto read = [&] {
+    in.clear();
+    hvmtest::Drain(reader, in);
+    for (const auto& r : in)
+      if (r.result == HVM_MSG_PACKET && r.data.size() >= 8 && ReadU16(r.data, 0) == PKT_CHAPTER_REPORTS) ++answered;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  PacketImage<12> reports(PKT_CHAPTER_REPORTS);
+  for (int sent = 0; sent < burst;) {
+    const int result = reader.Send(rp.id, server, reports.bytes.data(), 12, 0, 1);
+    if (result == 0)
+      ++sent;
+    else if (result == HVM_ERR_BUSY)
+      read();
+    else
+      return -1;
+  }
+  const bool all = hvmtest::WaitUntil(
+      [&] {
+        read();
+        return answered >= burst;
+      },
+      60000);
+  return all ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() : -1;
+}
+
+// A flooded host's request waits behind at most the one burst the flooder got
+// in before its budget ran out, so its worst wait is bounded by a multiple of
+// the time the same run measures for the server to answer such a burst with
+// nobody flooding: a machine busy with other work, or a sanitised server,
+// slows both alike. Without the budget the request would wait behind what the
+// flooder sends for as long as it floods.
+constexpr double kWorstWaitPerReadBurst = 3;
+
+// Peak resident memory of `pid` in kB (VmHWM), 0 when unknown.
+long PeakKb(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace
 
 TEST(SrvStall, AGuestWhoReadsNothingDoesNotHoldUpTheHostsAnswers) {
   ScratchFolder folder;
@@ -39,6 +107,12 @@ TEST(SrvStall, AGuestWhoReadsNothingDoesNotHoldUpTheHostsAnswers) {
   const std::uint32_t session = hvmtest::FindSession(guest, host.GetHostPort(), kApplicationGuid);
   ASSERT_NE(session, 0u);
   ASSERT_EQ(guest.OpenAndJoin(session, "", &gp), 0);
+  CHvMulti reader;
+  HvMPlayer_Struct rp;
+  plat::FixedText::Set(rp.shortName, "Reader");
+  ASSERT_EQ(reader.OpenAndJoin(hvmtest::FindSession(reader, host.GetHostPort(), kApplicationGuid), "", &rp), 0);
+  const double readBurst = ReadBurstMs(reader, rp, server);
+  ASSERT_GT(readBurst, 0) << folder.Log().substr(0, 4000);
 
   // The host asks whether the game has started and waits for the answer.
   std::vector<hvmtest::Received> in;
@@ -76,52 +150,15 @@ TEST(SrvStall, AGuestWhoReadsNothingDoesNotHoldUpTheHostsAnswers) {
   const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
   RecordProperty("quiet_ms", static_cast<int>(ms(quiet)));
   RecordProperty("worst_ms", static_cast<int>(ms(worst)));
-  EXPECT_LT(ms(worst), 5000) << "quiet answer " << ms(quiet) << " ms\n" << folder.Log().substr(0, 4000);
+  RecordProperty("read_burst_ms", static_cast<int>(readBurst));
+  EXPECT_LT(static_cast<double>(ms(worst)), kWorstWaitPerReadBurst * readBurst)
+      << "quiet answer " << ms(quiet) << " ms, a read burst answered in " << readBurst << " ms\n"
+      << folder.Log().substr(0, 4000);
   EXPECT_EQ(guest.CloseSession(), 0);
+  EXPECT_EQ(reader.CloseSession(), 0);
   EXPECT_EQ(host.CloseSession(), 0);
   EXPECT_EQ(host.ServerExitCode(), 0);
 }
-
-namespace {
-
-// The server program this test process started (a child of one of its threads).
-int ServerPid() {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream children(task.path() / "children");
-    for (int pid = 0; children >> pid;) {
-      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-      std::string name;
-      if (comm >> name && name.find("quensrvr") != std::string::npos) return pid;
-    }
-  }
-  return 0;
-}
-
-// The host's worst wait is the server working through the burst of requests
-// the flooder's budget lets in. A sanitised server does that work several times
-// slower (on two cores: at most 82 ms plain, about 1,050 ms sanitised), so the
-// bound a player's build keeps is widened there; the other bounds hold as they are.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kWorstWaitMs = 4000;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr double kWorstWaitMs = 4000;
-#else
-constexpr double kWorstWaitMs = 1000;
-#endif
-#else
-constexpr double kWorstWaitMs = 1000;
-#endif
-
-// Peak resident memory of `pid` in kB (VmHWM), 0 when unknown.
-long PeakKb(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-
-}  // namespace
 
 TEST(SrvStall, AGuestFloodingAsFastAsItCanIsDroppedAndTheHostStaysAnswered) {
   ScratchFolder folder;
@@ -141,6 +178,14 @@ TEST(SrvStall, AGuestFloodingAsFastAsItCanIsDroppedAndTheHostStaysAnswered) {
   const std::uint32_t session = hvmtest::FindSession(guest, host.GetHostPort(), kApplicationGuid);
   ASSERT_NE(session, 0u);
   ASSERT_EQ(guest.OpenAndJoin(session, "", &gp), 0);
+  // A third member reads what it asks for: it measures the server's work on a
+  // burst before the flood.
+  CHvMulti reader;
+  HvMPlayer_Struct rp;
+  plat::FixedText::Set(rp.shortName, "Reader");
+  ASSERT_EQ(reader.OpenAndJoin(hvmtest::FindSession(reader, host.GetHostPort(), kApplicationGuid), "", &rp), 0);
+  const double readBurst = ReadBurstMs(reader, rp, server);
+  ASSERT_GT(readBurst, 0) << folder.Log().substr(0, 4000);
 
   std::vector<hvmtest::Received> in;
   std::chrono::steady_clock::time_point guestLeft{};
@@ -204,16 +249,19 @@ TEST(SrvStall, AGuestFloodingAsFastAsItCanIsDroppedAndTheHostStaysAnswered) {
   RecordProperty("flooder_dropped_after_ms", std::to_string(droppedAfter));
   RecordProperty("flooder_requests_sent", static_cast<int>(sent));
   RecordProperty("server_peak_kb", static_cast<int>(peak));
+  RecordProperty("read_burst_ms", std::to_string(readBurst));
   std::ostringstream figures;
-  figures << "median " << median << " ms, p95 " << p95 << " ms, max " << worst << " ms; flooder dropped after "
-          << droppedAfter << " ms having sent " << sent << "; server peak " << peak << " kB";
+  figures << "median " << median << " ms, p95 " << p95 << " ms, max " << worst << " ms; a read burst answered in "
+          << readBurst << " ms; flooder dropped after " << droppedAfter << " ms having sent " << sent
+          << "; server peak " << peak << " kB";
   std::printf("%s\n", figures.str().c_str());
   // The median and p95 are figures to read, not bounds: on a loaded machine
   // each answer waits for the burst's work like the worst one does.
-  EXPECT_LT(worst, kWorstWaitMs) << figures.str() << "\n" << folder.Log().substr(0, 4000);
+  EXPECT_LT(worst, kWorstWaitPerReadBurst * readBurst) << figures.str() << "\n" << folder.Log().substr(0, 4000);
   EXPECT_GE(droppedAfter, 0) << "the flooder is never dropped; " << figures.str();
   EXPECT_LT(droppedAfter, 30000) << figures.str();
   EXPECT_LT(peak, 256 * 1024) << figures.str();
+  EXPECT_EQ(reader.CloseSession(), 0);
   EXPECT_EQ(host.CloseSession(), 0);
   EXPECT_EQ(host.ServerExitCode(), 0);
 }
