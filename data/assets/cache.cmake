@@ -78,24 +78,32 @@ if(NOT EXISTS ${entry}/.complete)
   if(NOT EXISTS ${entry}/.complete)
     message(FATAL_ERROR "asset cache: could not place ${entry}")
   endif()
-  # Older entries of the same asset set are of no further use; another build's
-  # drawing folder goes only when it is a day old (that build was killed).
+  # Other entries of the same asset set go once no build has used them for a
+  # week: builds of several branches or clones on one machine keep theirs
+  # rather than drawing each other's away in turn. Another build's drawing
+  # folder goes only when it is a day old (that build was killed).
   file(GLOB stale LIST_DIRECTORIES true ${root}/${NAME}-*)
   list(REMOVE_ITEM stale ${entry})
   string(TIMESTAMP now "%s" UTC)
   foreach(s IN LISTS stale)
+    set(used ${s}/.complete)
+    set(kept 604800)
     if(s MATCHES "\\.tmp-")
-      file(TIMESTAMP ${s} made "%s" UTC)
-      if(made)
-        math(EXPR age "${now} - ${made}")
-        if(age LESS 86400)
-          continue()
-        endif()
+      set(used ${s})
+      set(kept 86400)
+    endif()
+    file(TIMESTAMP ${used} made "%s" UTC)
+    if(made)
+      math(EXPR age "${now} - ${made}")
+      if(age LESS kept)
+        continue()
       endif()
     endif()
     file(REMOVE_RECURSE ${s})
   endforeach()
 endif()
+# The entry's mark tells when a build last used it.
+file(TOUCH_NOCREATE ${entry}/.complete)
 
 file(REMOVE_RECURSE ${OUT})
 file(COPY ${entry}/ DESTINATION ${OUT} PATTERN .complete EXCLUDE)

@@ -1,12 +1,17 @@
 // The asset cache: a generator runs once per set of inputs, a changed input
-// runs it again, a failing one leaves no entry behind.
+// runs it again, a failing one leaves no entry behind, and an entry no build
+// has used for a week goes.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "paths.h"
 #include "tests/support/source_scan.h"
@@ -67,8 +72,28 @@ TEST_F(AssetCache, RunsOncePerInputsAndAgainWhenOneChanges) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(quentest::ReadWholeFile(dir_ / "out" / "copy.txt"), "second");
   EXPECT_EQ(quentest::ReadWholeFile(dir_ / "runs.log"), "run\nrun\n");
-  // the entry of the old inputs was dropped, only the current one is kept
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "cache"), fs::directory_iterator()), 1);
+}
+
+TEST_F(AssetCache, AnEntryGoesOnceNoBuildHasUsedItForAWeek) {
+  // Two builds of other inputs (two branches, say) keep each other's entries.
+  ASSERT_EQ(Run(), 0);
+  Write("second");
+  ASSERT_EQ(Run(), 0);
+  Write("first");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(quentest::ReadWholeFile(dir_ / "runs.log"), "run\nrun\n");
+  // The entry of "second", last used eight days ago, goes with the next
+  // entry drawn; that of "first", used just now, stays.
+  for (const auto& entry : fs::directory_iterator(dir_ / "cache"))
+    if (quentest::ReadWholeFile(entry.path() / "copy.txt") == "second")
+      fs::last_write_time(entry.path() / ".complete", fs::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+  Write("third");
+  ASSERT_EQ(Run(), 0);
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir_ / "cache"))
+    kept.push_back(quentest::ReadWholeFile(entry.path() / "copy.txt"));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first", "third"}));
 }
 
 TEST_F(AssetCache, AFailingGeneratorLeavesNoEntryAndKeepsTheOldOutput) {
