@@ -158,3 +158,21 @@ function(quen_test_dir dir)
   quen_build_paths(${exe} "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data")
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()
+
+# quen_link_with_lld()
+# The programs of the current folder (test and benchmark programs, each of
+# which carries the whole game with its debug info) link with lld when the
+# system has it: it links them in a fraction of the default linker's time.
+# Their debug sections are compressed with zlib, as lld 14 knows no zstd.
+function(quen_link_with_lld)
+  include(CheckLinkerFlag)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld)
+  check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" QUEN_LINK_LLD)
+  if(NOT QUEN_LINK_LLD)
+    return()
+  endif()
+  get_directory_property(options LINK_OPTIONS)
+  list(REMOVE_ITEM options -Wl,--compress-debug-sections=zstd)
+  list(APPEND options -fuse-ld=lld -Wl,--compress-debug-sections=zlib)
+  set_directory_properties(PROPERTIES LINK_OPTIONS "${options}")
+endfunction()
