@@ -160,9 +160,9 @@ function(quen_test_dir dir)
 endfunction()
 
 # quen_link_with_lld()
-# The programs of the current folder (test and benchmark programs, each of
-# which carries the whole game with its debug info) link with lld when the
-# system has it: it links them in a fraction of the default linker's time.
+# The programs of the current folder (test, benchmark and fuzz programs, each
+# of which carries much of the game with its debug info) link with lld when
+# the system has it: it links them in a fraction of the default linker's time.
 # Their debug sections are compressed with zlib, as lld 14 knows no zstd.
 function(quen_link_with_lld)
   include(CheckLinkerFlag)

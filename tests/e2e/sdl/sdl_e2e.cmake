@@ -33,3 +33,7 @@ quen_window_run(ADisplayLostAsTheWindowOpensEndsTheProgram run_display_lost_earl
 # and 400 ms apart: each double click ends one turn.
 quen_window_run(ADoubleClickOnEndTurnEndsOneTurn run_double_end_turn.sh game 300
   "each double click on END TURN ended one turn")
+# The program takes a double click's spacing as it handles the second click,
+# on the wall clock: the slowest double click leaves it 100 ms, which a game
+# thread slowed by other runs beside it can lose. So this run goes alone.
+set_tests_properties(Quenbar.ADoubleClickOnEndTurnEndsOneTurn PROPERTIES RUN_SERIAL TRUE)
