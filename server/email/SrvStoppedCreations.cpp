@@ -1,0 +1,67 @@
+#include "server/email/SrvStoppedCreations.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/process.h"
+#include "server/email/SrvCreationFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The creations whose folders `folder` holds: real folders alone, as a link
+// of such a name would lead the files elsewhere.
+std::vector<SrvCreationFolder> CreationsIn(const fs::path& folder) {
+  std::vector<SrvCreationFolder> found;
+  std::error_code listing;
+  for (auto it = fs::directory_iterator(folder, listing); !listing && it != fs::directory_iterator();
+       it.increment(listing)) {
+    std::error_code kind;
+    if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+    if (auto creation = SrvCreationFolder::Named(folder, it->path().filename().string())) found.push_back(*creation);
+  }
+  return found;
+}
+
+// Whether the creation's server may still be at work: this one, or one that runs.
+bool StillRuns(const SrvCreationFolder& creation) {
+  return creation.Process() == plat::GetCurrentProcessId() || plat::ProcessRuns(creation.Process());
+}
+
+}  // namespace
+
+int SrvFinishStoppedCreations(const std::string& folder, SrvLog& log) {
+  int finished = 0;
+  for (SrvCreationFolder& creation : CreationsIn(folder.empty() ? fs::path(".") : fs::path(folder))) {
+    if (StillRuns(creation)) continue;
+    const std::string game = creation.Game();
+    const auto process = static_cast<unsigned>(creation.Process());
+    if (creation.Stage() == SrvCreationStage::Replaced) {
+      if (!creation.Remove()) {
+        log.Line("e-mail game \"%s\": the earlier game's files are left in %s", game.c_str(),
+                 creation.Path().filename().string().c_str());
+        continue;
+      }
+      log.Line(
+          "e-mail game \"%s\": its creation by a stopped server (process %u) had made it whole; the rest of "
+          "the earlier game's files removed",
+          game.c_str(), process);
+    } else {
+      const char* made = creation.Stage() == SrvCreationStage::Earlier ? "what it wrote of the new game removed, " : "";
+      const SrvCreationFolder::Undone undone = creation.Undo();
+      if (!undone.whole) {
+        log.Line("e-mail game \"%s\": a creation a stopped server left unfinished is left in %s", game.c_str(),
+                 creation.Path().filename().string().c_str());
+        continue;
+      }
+      log.Line(
+          "e-mail game \"%s\": a creation a stopped server left unfinished (process %u) is taken back: %s%zu "
+          "file(s) of the earlier game back",
+          game.c_str(), process, made, undone.back);
+    }
+    ++finished;
+  }
+  return finished;
+}
