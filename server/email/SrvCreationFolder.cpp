@@ -68,6 +68,18 @@ std::optional<std::vector<fs::path>> FilesOfEmailGame(const fs::path& folder, st
   return FilesIn(folder, [game](const std::string& name) { return IsFileOfEmailGame(name, game); });
 }
 
+std::vector<SrvCreationFolder> CreationsIn(const fs::path& folder) {
+  std::vector<SrvCreationFolder> found;
+  std::error_code listing;
+  for (auto it = fs::directory_iterator(folder, listing); !listing && it != fs::directory_iterator();
+       it.increment(listing)) {
+    std::error_code kind;
+    if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+    if (auto creation = SrvCreationFolder::Named(folder, it->path().filename().string())) found.push_back(*creation);
+  }
+  return found;
+}
+
 SrvCreationFolder::SrvCreationFolder(fs::path folder, std::string game, plat::DWORD process, SrvCreationStage stage)
     : m_folder(std::move(folder)), m_game(std::move(game)), m_process(process), m_stage(stage) {}
 

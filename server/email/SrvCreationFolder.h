@@ -40,6 +40,12 @@ std::optional<std::vector<std::filesystem::path>> FilesOfEmailGame(const std::fi
 
 enum class SrvCreationStage { Aside, Earlier, Replaced };
 
+class SrvCreationFolder;
+
+// The creations whose folders `folder` holds: real folders alone, as a link
+// of such a name would lead the files elsewhere.
+std::vector<SrvCreationFolder> CreationsIn(const std::filesystem::path& folder);
+
 class SrvCreationFolder {
  public:
   // The creation of `game` by `process` at `stage`, beside the game's files in `folder`.

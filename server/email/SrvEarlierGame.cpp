@@ -24,6 +24,14 @@ bool SrvEarlierGame::SetAside() {
                m_game.c_str(), kMaxEmailGameFiles);
     return false;
   }
+  // Another creation of the game, under way or stopped, holds an earlier
+  // game of its own, which its end would put back over this game's files.
+  for (const SrvCreationFolder& other : CreationsIn(m_folder)) {
+    if (other.Game() != m_game || other.Stage() == SrvCreationStage::Replaced) continue;
+    m_log.Line("e-mail game \"%s\": the creation in %s is unfinished", m_game.c_str(),
+               other.Path().filename().string().c_str());
+    return false;
+  }
   SrvCreationFolder creation(m_folder, m_game, plat::GetCurrentProcessId(), SrvCreationStage::Aside);
   if (!creation.Make()) {
     m_log.Line("e-mail game \"%s\": the creation's folder %s cannot be made", m_game.c_str(),

@@ -32,8 +32,10 @@ class SrvEarlierGame {
   SrvEarlierGame& operator=(const SrvEarlierGame&) = delete;
 
   // Moves every file of the earlier game aside. False, logged, with every
-  // file where it was, when one cannot be moved, the folder cannot be made
-  // or the game has more than kMaxEmailGameFiles files.
+  // file where it was, when one cannot be moved, the folder cannot be made,
+  // the game has more than kMaxEmailGameFiles files, or another creation of
+  // the game is under way or was stopped before its new game was whole (its
+  // end puts an earlier game of its own back).
   bool SetAside();
   // The new game is whole: the earlier game's files are removed for good.
   // False, logged, when the new game cannot be marked whole; the creation is

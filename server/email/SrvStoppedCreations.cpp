@@ -1,8 +1,6 @@
 #include "server/email/SrvStoppedCreations.h"
 
 #include <filesystem>
-#include <system_error>
-#include <vector>
 
 #include "platform/core/process.h"
 #include "server/email/SrvCreationFolder.h"
@@ -10,20 +8,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The creations whose folders `folder` holds: real folders alone, as a link
-// of such a name would lead the files elsewhere.
-std::vector<SrvCreationFolder> CreationsIn(const fs::path& folder) {
-  std::vector<SrvCreationFolder> found;
-  std::error_code listing;
-  for (auto it = fs::directory_iterator(folder, listing); !listing && it != fs::directory_iterator();
-       it.increment(listing)) {
-    std::error_code kind;
-    if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
-    if (auto creation = SrvCreationFolder::Named(folder, it->path().filename().string())) found.push_back(*creation);
-  }
-  return found;
-}
 
 // Whether the creation's server may still be at work: this one, or one that runs.
 bool StillRuns(const SrvCreationFolder& creation) {
