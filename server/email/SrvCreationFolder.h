@@ -10,7 +10,10 @@
 //   "<game>.replaced<process>"  the new game is whole; what it still holds
 //                               of the earlier game goes
 // Each step may be taken again after a stop part-way through it: what it had
-// done is found done.
+// done is found done. The creating server holds the folder's lock
+// (plat::FolderLock) from its making to its end, so a creation whose lock can
+// be taken is one a stopped server left, whatever process now bears the
+// number in its name; the number keeps the folders of two creations apart.
 //
 // One thread only.
 

@@ -38,6 +38,13 @@ bool SrvEarlierGame::SetAside() {
                creation.Path().filename().string().c_str());
     return false;
   }
+  // Until this creation ends, no server takes it for one a stopped server left.
+  m_lock.emplace(creation.Path());
+  if (!m_lock->Taken()) {
+    m_log.Line("e-mail game \"%s\": the creation's folder %s cannot be locked", m_game.c_str(),
+               creation.Path().filename().string().c_str());
+    return false;
+  }
   m_creation = creation;
   for (const fs::path& name : *files) {
     if (!m_creation->TakeIn(name)) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/folder_lock.h"
 #include "server/SrvLog.h"
 #include "server/email/SrvCreationFolder.h"
 
@@ -32,10 +33,10 @@ class SrvEarlierGame {
   SrvEarlierGame& operator=(const SrvEarlierGame&) = delete;
 
   // Moves every file of the earlier game aside. False, logged, with every
-  // file where it was, when one cannot be moved, the folder cannot be made,
-  // the game has more than kMaxEmailGameFiles files, or another creation of
-  // the game is under way or was stopped before its new game was whole (its
-  // end puts an earlier game of its own back).
+  // file where it was, when one cannot be moved, the folder cannot be made
+  // or locked, the game has more than kMaxEmailGameFiles files, or another
+  // creation of the game is under way or was stopped before its new game was
+  // whole (its end puts an earlier game of its own back).
   bool SetAside();
   // The new game is whole: the earlier game's files are removed for good.
   // False, logged, when the new game cannot be marked whole; the creation is
@@ -47,6 +48,7 @@ class SrvEarlierGame {
   std::string m_game;
   SrvLog& m_log;
   std::optional<SrvCreationFolder> m_creation;
+  std::optional<plat::FolderLock> m_lock;
   std::size_t m_moved = 0;
   bool m_dropped = false;
 };

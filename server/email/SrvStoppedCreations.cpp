@@ -2,25 +2,23 @@
 
 #include <filesystem>
 
-#include "platform/core/process.h"
+#include "platform/core/folder_lock.h"
 #include "server/email/SrvCreationFolder.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Whether the creation's server may still be at work: this one, or one that runs.
-bool StillRuns(const SrvCreationFolder& creation) {
-  return creation.Process() == plat::GetCurrentProcessId() || plat::ProcessRuns(creation.Process());
-}
-
-}  // namespace
-
 int SrvFinishStoppedCreations(const std::string& folder, SrvLog& log) {
   int finished = 0;
   for (SrvCreationFolder& creation : CreationsIn(folder.empty() ? fs::path(".") : fs::path(folder))) {
-    if (StillRuns(creation)) continue;
     const std::string game = creation.Game();
+    // Held while this finishes it, so that no other server starting finishes it too.
+    const plat::FolderLock lock(creation.Path());
+    if (lock.Result() == plat::FolderLock::Outcome::Held) continue;
+    if (!lock.Taken()) {
+      log.Line("e-mail game \"%s\": whether the creation in %s is under way cannot be told; it is left", game.c_str(),
+               creation.Path().filename().string().c_str());
+      continue;
+    }
     const auto process = static_cast<unsigned>(creation.Process());
     if (creation.Stage() == SrvCreationStage::Replaced) {
       if (!creation.Remove()) {

@@ -10,9 +10,10 @@
 #include "server/SrvLog.h"
 
 // Finishes each creation in `folder` (ending in '/', or empty for the current
-// folder) whose server no longer runs. One stopped before its new game was
-// whole is taken back: what was written of the new game is removed and the
-// earlier game put back whole. One whose new game was whole keeps it, and the
-// rest of the earlier game goes. Each is logged; one that cannot be finished
-// stays for a later start. The number finished.
+// folder) whose server no longer holds it (SrvCreationFolder.h). One stopped
+// before its new game was whole is taken back: what was written of the new
+// game is removed and the earlier game put back whole. One whose new game was
+// whole keeps it, and the rest of the earlier game goes. Each is logged; one
+// that cannot be finished stays for a later start, and so does one that
+// cannot be told under way or not (logged). The number finished.
 int SrvFinishStoppedCreations(const std::string& folder, SrvLog& log);

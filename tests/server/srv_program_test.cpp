@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,7 +12,9 @@
 
 #include "Game/base/Packets.h"
 #include "server/SrvCommandLine.h"
+#include "server/email/SrvCreationFolder.h"
 #include "server/email/SrvEarlierGame.h"
+#include "server/email/SrvStoppedCreations.h"
 #include "server/orders/SrvPacketRead.h"
 #include "tests/server/srv_packets.h"
 #include "tests/server/srv_test_rules.h"
@@ -175,6 +178,67 @@ TEST(SrvProgram, ACreationAServerWasStoppedInIsFinishedAtTheNextStart) {
   EXPECT_FALSE(std::filesystem::exists(aside));
   for (const auto& entry : std::filesystem::directory_iterator(folder.dir))
     EXPECT_FALSE(entry.is_directory()) << "left: " << entry.path();
+}
+
+// A stopped server's process number tells nothing of it: after a machine's
+// restart, or in a container, the next server may bear it, and so may an
+// unrelated program that runs. A creation stopped after the set-aside is
+// taken back at the next start all the same, and one under way is left to
+// its server.
+TEST(SrvProgram, ACreationIsFinishedAtAStartExactlyWhenItsServerHasStopped) {
+  ScratchFolder folder;
+  WriteSrvTestRules(folder.dir);
+  ASSERT_EQ(RunServer(folder, "-En:Mail_Game-0 HVSCS"), 1) << folder.Log();
+  const auto earlier = ReadAll(folder.dir / "Mail_Game-0.s00");
+  {
+    SrvLog log;
+    SrvEarlierGame underWay(folder.dir.string() + "/", "Mail_Game", log);
+    ASSERT_TRUE(underWay.SetAside());
+    EXPECT_EQ(SrvFinishStoppedCreations(folder.dir.string() + "/", log), 0);
+  }
+  const auto takenBack = [&](pid_t number) {
+    return folder.Log().find("(process " + std::to_string(number) + ") is taken back") != std::string::npos;
+  };
+
+  // Left by a server whose number a program that still runs bears now.
+  struct Running {
+    pid_t pid = ::fork();
+    ~Running() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } other;
+  if (other.pid == 0)
+    for (;;) ::pause();
+  ASSERT_GT(other.pid, 0);
+  SrvCreationFolder left(folder.dir, "Mail_Game", static_cast<plat::DWORD>(other.pid), SrvCreationStage::Earlier);
+  ASSERT_TRUE(left.Make());
+  const auto files = FilesOfEmailGame(folder.dir, "Mail_Game");
+  ASSERT_TRUE(files);
+  for (const auto& name : *files) ASSERT_TRUE(left.TakeIn(name));
+  std::ofstream(folder.dir / "Mail_Game-0.s00") << "half made";
+  ASSERT_EQ(RunServer(folder, "-Em:Mail_Game.esv HVSCS"), 1) << folder.Log();
+  EXPECT_TRUE(takenBack(other.pid)) << folder.Log();
+  EXPECT_EQ(ReadAll(folder.dir / "Mail_Game-0.s00"), earlier);
+
+  // Left by a server whose number the next server bears: its process goes on
+  // as that server.
+  const std::string program = ServerPath();
+  const pid_t stopped = ::fork();
+  if (stopped == 0) {
+    SrvLog log;
+    SrvEarlierGame creation(folder.dir.string() + "/", "Mail_Game", log);
+    if (!creation.SetAside()) ::_exit(2);
+    std::ofstream(folder.dir / "Mail_Game-0.s00") << "half made";
+    ::execl(program.c_str(), program.c_str(), "-Em:Mail_Game.esv HVSCS", nullptr);
+    ::_exit(3);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(stopped, &status, 0), stopped);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << folder.Log();
+  EXPECT_TRUE(takenBack(stopped)) << folder.Log();
+  EXPECT_EQ(ReadAll(folder.dir / "Mail_Game-0.s00"), earlier);
 }
 
 // Every chapter of an e-mail game is a player's, so no computer chapter opens
