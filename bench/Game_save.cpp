@@ -109,7 +109,7 @@ struct Fixture {
   std::vector<std::uint8_t> bytes;
   explicit Fixture(int units) : name("game" + std::to_string(units) + ".clt") {
     MakeGame(units);
-    if (!WriteSaveFileAs("", name.c_str(), 1, false)) std::abort();
+    if (!WriteSaveFileAs("", name.c_str(), 1)) std::abort();
     bytes = *plat::ReadWholeFile("Q:\\" + name);
   }
 };
@@ -195,7 +195,7 @@ void BM_SaveGame(benchmark::State& state) {
   const Fixture& game = Game(static_cast<int>(state.range(0)));
   bool ok = true;
   Against(state, game, "x_fwrite", PlainWriteNanoseconds(game),
-          [&] { ok = WriteSaveFileAs("", "bench.clt", 2, false) && ok; });
+          [&] { ok = WriteSaveFileAs("", "bench.clt", 2) && ok; });
   if (!ok) state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_SaveGame)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);

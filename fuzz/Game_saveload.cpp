@@ -53,7 +53,7 @@ const std::vector<std::uint8_t>& WholeSave() {
     scratch.Write("1.trp", terrain);
     g_gameData = new CGameData(kLocalChapter, kChaptersPerGuild);
     g_gameData->turn = 30;
-    if (!WriteSaveFileAs("", "whole.clt", 0x1E0042, false)) __builtin_trap();
+    if (!WriteSaveFileAs("", "whole.clt", 0x1E0042)) __builtin_trap();
     delete g_gameData;
     plat::remove("Q:\\3.rpl");
     plat::remove("Q:\\1.trp");

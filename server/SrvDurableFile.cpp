@@ -29,16 +29,6 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// Forces the folder's entries (a rename into it) to the disk.
-void SyncFolder(const std::string& hostPath) {
-  std::filesystem::path folder = std::filesystem::path(hostPath).parent_path();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // The temporary a server writes `hostPath` to: named by the writing process,
 // since servers of several players may share one folder.
 std::string TemporaryOf(const std::string& hostPath) {
@@ -91,10 +81,18 @@ bool SrvWriteFileDurablyKeeping(const std::string& hostPath, const std::string& 
     ::unlink(temporary.c_str());
     return false;
   }
-  // The file is whole under its name either way; a folder that cannot be
-  // synced only leaves the rename to the system's own schedule.
-  if (g_synced) SyncFolder(hostPath);
+  // The file is whole under its name either way: the folder's entry only
+  // makes the rename last.
+  SrvSyncFolder(std::filesystem::path(hostPath).parent_path().string());
   return true;
+}
+
+void SrvSyncFolder(const std::string& hostFolder) {
+  if (!g_synced) return;
+  const int fd = ::open(hostFolder.empty() ? "." : hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 void SrvSetSyncedWrites(bool on) { g_synced = on; }

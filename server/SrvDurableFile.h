@@ -29,6 +29,11 @@ bool SrvWriteFileDurably(const std::string& hostPath, std::span<const std::uint8
 bool SrvWriteFileDurablyKeeping(const std::string& hostPath, const std::string& keptPath,
                                 std::span<const std::uint8_t> bytes);
 
+// Forces the folder's entries (files made, renamed into or out of it) to the
+// disk, unless writes do not wait for it (SrvSetSyncedWrites). A folder that
+// cannot be synced leaves them to the system's own schedule.
+void SrvSyncFolder(const std::string& hostFolder);
+
 // Whether writes wait for the disk (on at the start). A fuzzing run, which
 // writes a game's files thousands of times a second into a folder that goes
 // when it ends, turns it off; the temporary and the rename stay.

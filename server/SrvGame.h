@@ -77,6 +77,10 @@ class SrvGame {
   // saved by: a file whose game has no such chapter, or that no player kept
   // a copy of as that chapter, is refused as well.
   bool Load(const std::string& hostPath, std::uint32_t identifier, std::optional<std::uint16_t> played = std::nullopt);
+  // The number of an e-mail game, which its server file keeps and its input
+  // files carry (0: none, a game of a session or of an earlier build's file).
+  void SetEmailGame(std::uint32_t game) { m_emailGame = game; }
+  std::uint32_t EmailGame() const { return m_emailGame; }
 
   // The set-up agreed elsewhere (an e-mail game's), taken over before the start.
   // Where a load from the scenarios (place flag 1) finds its file; without
@@ -272,6 +276,7 @@ class SrvGame {
   SrvLog& m_log;
   SrvAsteroidNames m_names;
   std::uint32_t m_seed;
+  std::uint32_t m_emailGame = 0;
   std::string m_folder;
   std::string m_scenarioFolder;
   SrvSetup m_setup;

@@ -83,6 +83,7 @@ bool SrvGame::FileImage(std::uint32_t identifier, std::vector<std::uint8_t>& byt
   if (!m_world.solar.Save(ws) || !m_world.guilds->Save(wg) || !SrvSaveWorldState(m_world, wr)) return false;
   save.identifier = identifier;
   save.seed = m_seed;
+  save.emailGame = m_emailGame;
   save.turn = m_world.turn;
   save.config = m_setup.config.bytes;
   save.settings = m_setup.settings.bytes;
@@ -142,6 +143,7 @@ bool SrvGame::Load(const std::string& hostPath, std::uint32_t identifier, std::o
   }
   m_setup = setup;
   m_seed = save.seed;
+  m_emailGame = save.emailGame;
   m_names40 = save.names;
   m_keptCopies = save.kept;
   m_world.scores = save.scores;

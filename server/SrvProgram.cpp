@@ -12,6 +12,7 @@
 #include "server/SrvLog.h"
 #include "server/SrvNetLink.h"
 #include "server/email/SrvEmail.h"
+#include "server/email/SrvStoppedCreations.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ int RunServerProgram(const std::vector<std::string>& args, const SrvOutboxBefore
   for (const std::string& folder : folders)
     if (const int stale = SrvRemoveStaleTemporaries(folder); stale > 0)
       log.Line("%d unfinished file(s) of an earlier run removed", stale);
+  // What a server stopped while it created an e-mail game left: each game is
+  // whole or not there before anything reads it.
+  SrvFinishStoppedCreations(EmailFolder(), log);
   switch (start.mode) {
     case SrvStartMode::Library:
       log.Line("server starts for a session");

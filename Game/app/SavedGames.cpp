@@ -41,7 +41,7 @@ void WriteTurnFilePacket(const std::uint8_t* packet, std::uint32_t length) {
 // chapter no later turn to play.
 bool EndEmailTurn(const char* clientFile) {
   if (!g_session) return false;
-  if (!WriteEmailClientFile(clientFile)) {
+  if (!WriteEmailClientFile(clientFile, g_session->game.emailGame)) {
     DropEmailTurn(*g_session);
     return false;
   }

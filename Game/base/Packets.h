@@ -65,6 +65,7 @@ bool WritePacketHeader(std::span<std::uint8_t> packet, const PacketHeader& heade
   X(PKT_READY, 32)               /* both */                                                                  \
   X(PKT_KEEPALIVE, 33)           /* out */                                                                   \
   X(PKT_END_TURN_REFUSED, 34)    /* in: the server took no end of this turn; u32 its own turn at 8 */        \
+  X(PKT_EMAIL_GAME, 35)          /* in: an e-mail input file's first record, the game it is of */            \
   X(PKT_CONFIG_EXCHANGE, 50)     /* in */                                                                    \
   X(PKT_STATUS_REQUEST, 51)      /* in */                                                                    \
   X(PKT_GAME_CONFIG, 52)         /* both */                                                                  \

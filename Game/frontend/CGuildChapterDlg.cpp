@@ -440,22 +440,28 @@ class CGuildChapterDlg : public CFrontEndScreen {
     DrawNames();
   }
 
+  // A guild click leaves one of the guild's chapters chosen: the slot kept
+  // from the guild before where it is open in this one, else the guild's
+  // first open slot. The screen opens with nothing chosen when the last
+  // game's slot (or the settings file's) lies beyond this game's chapters a
+  // guild: a click on the shown guild then chooses too.
   void ChooseGuild(std::uint16_t guild) {
-    if (guild == m_guild) return;
+    if (guild == m_guild && m_slot != kNoSelection) return;
     const std::uint16_t before = m_guild;
+    const std::size_t kept = m_slot;
     m_guild = guild;
-    if (m_slot != kNoSelection) {
-      m_choice.chapter = static_cast<std::uint16_t>(m_guild * kSlotsPerGuild + m_slot);
-      ReadName();
-      if (!m_board.Open(m_choice.chapter)) {
-        SetPressed(kSlot0 + m_slot, false);
-        m_slot = m_choice.chapter = kNoSelection;
-      }
-    }
+    m_slot = m_board.SlotToChoose(guild, kept);
+    m_choice.chapter =
+        m_slot == kNoSelection ? kNoSelection : static_cast<std::uint16_t>(m_guild * kSlotsPerGuild + m_slot);
+    ReadName();
+    if (kept != kNoSelection && kept != m_slot) SetPressed(kSlot0 + kept, false);
     for (std::size_t s = 0; s < kSlotsPerGuild; ++s) UpdateSlot(s, true);
+    if (m_slot != kNoSelection && m_slot != kept) SetPressed(kSlot0 + m_slot, true);
     PlayClick();
-    SetPressed(kGuild0 + guild, true);
-    SetPressed(kGuild0 + before, false);
+    if (guild != before) {
+      SetPressed(kGuild0 + guild, true);
+      SetPressed(kGuild0 + before, false);
+    }
     DrawNames();
   }
 

@@ -61,6 +61,16 @@ bool ChapterBoard::Open(std::uint16_t chapter) const {
   return chapter < kChapterCount && !TakenByOther(chapter) && chapter % kSlotsPerGuild < m_chaptersPerGuild;
 }
 
+std::uint16_t ChapterBoard::SlotToChoose(std::uint16_t guild, std::size_t wanted) const {
+  const auto open = [&](std::size_t slot) {
+    return slot < kSlotsPerGuild && Open(static_cast<std::uint16_t>(guild * kSlotsPerGuild + slot));
+  };
+  if (open(wanted)) return static_cast<std::uint16_t>(wanted);
+  for (std::uint16_t slot = 0; slot < m_chaptersPerGuild; ++slot)
+    if (open(slot)) return slot;
+  return kNoSelection;
+}
+
 std::array<std::uint8_t, 48> ChapterClaimPacket(std::uint16_t chapter, std::uint16_t held, std::string_view name) {
   std::array<std::uint8_t, 48> packet{};
   plat::ByteWriter w(packet);

@@ -38,6 +38,9 @@ class ChapterBoard {
   bool TakenByOther(std::uint16_t chapter) const;
   // The chapter may be chosen: in the game and not another player's.
   bool Open(std::uint16_t chapter) const;
+  // The slot a click on `guild` chooses: `wanted` while its chapter there is
+  // open, else the guild's first open slot; kNoSelection when it has none.
+  std::uint16_t SlotToChoose(std::uint16_t guild, std::size_t wanted) const;
   // The server has reported the number of chapters and every chapter's name.
   bool Complete() const { return m_countsKnown && !m_entries[kChapterCount - 1].name.empty(); }
 

@@ -34,6 +34,9 @@ struct SessionGame {
   SessionFile emailInput;
   // The input file's first word.
   std::uint32_t emailHeader = 0;
+  // The game the input file is of, as its first record names it (0: it names
+  // none, an earlier build's).
+  std::uint32_t emailGame = 0;
   // The e-mail input ended on a record cut short or too long, not at its end,
   // or its header names another turn than its name.
   bool emailInputDamaged = false;

@@ -14,10 +14,12 @@
 #include "Game/model/GGameData.h"
 #include "Game/model/GNotifyCodes.h"
 #include "Game/model/GViewNotices.h"
+#include "Game/net/EmailGamePacket.h"
 #include "Game/net/NetDispatcher.h"
 #include "Game/net/NetSession.h"
 #include "Game/save/GameLoader.h"
 #include "Game/save/SafeWrite.h"
+#include "Game/save/SaveGame.h"
 #include "platform/core/process.h"
 
 namespace {
@@ -67,17 +69,30 @@ bool AtEnd(plat::FILE* fp) {
 
 void CloseEmailInput(CNetSession& session) { session.game.emailInput.reset(); }
 
+// The game the input is of, from its first record; an input of an earlier
+// build names none, and its first packet is left to be played.
+std::uint32_t ReadEmailGame(plat::FILE* fp) {
+  const long at = plat::ftell(fp);
+  FileReader r(fp);
+  std::array<std::uint8_t, kEmailGamePacketSize> record{};
+  std::uint32_t game = kNoEmailGame;
+  if (r.U32() == record.size() && r.ReadBytes(record) && ParseEmailGamePacket(record, &game)) return game;
+  plat::fseek(fp, at, SEEK_SET);
+  return kNoEmailGame;
+}
+
 // Named by the process that writes it, as the server's temporaries are, so
 // that a server starting beside a program still playing leaves it be.
 std::string TemporaryOf(const std::string& turnFile) {
   return turnFile + kEmailTemporarySuffix + std::to_string(plat::GetCurrentProcessId());
 }
 
-// A turn that is not played leaves no turn file. The player is told `text`, if any.
-bool GiveUpEmailTurn(CNetSession& session, const char* text) {
+// A turn that is not played leaves no turn file. The player is told `text`
+// (with `arg`), if any.
+bool GiveUpEmailTurn(CNetSession& session, const char* text, const char* arg = nullptr) {
   CloseEmailInput(session);
   DropEmailTurn(session);
-  if (text != nullptr) ClientShell().ShowTextBox(text, nullptr);
+  if (text != nullptr) ClientShell().ShowTextBox(text, arg);
   return false;
 }
 
@@ -103,6 +118,7 @@ int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter) {
   CloseEmailInput(session);
   session.game.emailInput.reset(plat::fopen(EmailInputFileName(session.game.emailGameName).c_str(), "rb"));
   session.game.emailHeader = 0;
+  session.game.emailGame = kNoEmailGame;
   session.game.emailInputDamaged = false;
   session.game.emailTurnFile.clear();
   std::uint64_t playing = 0;
@@ -125,6 +141,7 @@ int ReadEmailInputFile(CNetSession& session, std::uint16_t localChapter) {
       CloseEmailInput(session);
       return ChapterOfName(session.game.emailGameName);
     }
+    if (session.game.emailInput != nullptr) session.game.emailGame = ReadEmailGame(session.game.emailInput.get());
   }
   const std::string turnFile = EmailTurnFileName(session.game.emailGameName, localChapter);
   if (plat::FILE* out = plat::fopen(TemporaryOf(turnFile).c_str(), "wb")) {
@@ -201,11 +218,16 @@ bool ProcessEmailTurn(CNetSession& session) {
         g_gameData != nullptr
             ? g_gameData->localChapterId
             : ClientShell().AppChapterId(static_cast<std::uint16_t>(ChapterOfName(session.game.emailGameName)));
+    const std::string save = EmailClientFileName(session.game.emailGameName, chapter);
+    // A player's machine keeps the saves of every earlier game of the name:
+    // one of another game would play that game's world as this one's.
+    const std::uint32_t saved = ReadEmailClientGame(save.c_str());
+    if (session.game.emailGame != kNoEmailGame && saved != kNoEmailGame && saved != session.game.emailGame)
+      return GiveUpEmailTurn(session, "EMAILOTH", save.c_str());
     // The state kept under this chapter's name must be this chapter's: a
     // renamed or foreign file would play its turn as another chapter, whose
     // every move the server refuses.
-    if (!CGameLoader::ForEmail(EmailClientFileName(session.game.emailGameName, chapter).c_str()).Load() ||
-        g_gameData->localChapterId != chapter)
+    if (!CGameLoader::ForEmail(save.c_str()).Load() || g_gameData->localChapterId != chapter)
       return GiveUpEmailTurn(session, "EMAILCSE");
     g_gameData->emailGame = true;
     g_gameData->turn = session.game.emailHeader;

@@ -9,7 +9,8 @@
 //   client save file  G without its last 4, "-<chapter 2 digits>.ecl"
 // Input file: u32 header (0xFFFFFFFE: a u32 turn value follows), then
 // records of u32 length and that many packet bytes (at most the largest
-// packet). The turn file: the turn the player plays (the second u32 of a
+// packet), the first naming the game the file is of (Game/net/EmailGamePacket.h;
+// an earlier build's names none). The turn file: the turn the player plays (the second u32 of a
 // first turn's input, else the input's turn plus one, as the server numbers
 // it), then records alike.
 // While the turn is played, its file is written to a temporary beside it,
@@ -58,7 +59,8 @@ std::string EmailTurnFileName(const std::string& gameName, std::uint16_t chapter
 std::string EmailClientFileName(const std::string& gameName, std::uint16_t chapter);
 
 // Opens the input file as session.game.emailInput, reads the header into
-// session.game.emailHeader, and begins the client turn file's temporary with
+// session.game.emailHeader and the game its first record names into
+// session.game.emailGame, and begins the client turn file's temporary with
 // the turn played (session.game.emailTurnFile names the turn file; a turn
 // file of an earlier play of this input stays until this turn is ended).
 // The chapter number of G's last two characters (-1
@@ -89,7 +91,8 @@ int ReadEmailPacket(CNetSession& session, std::span<std::uint8_t> buffer, std::u
 // One e-mail turn: reloads the client save file (unless the header says
 // not to), applies every packet of the input file, starts the next turn,
 // sends packet 13 (into the turn file) and advances the model's turn.
-// False when the client save file could not be read ("EMAILCSE" is shown),
+// False when the client save file is of another game than the input
+// ("EMAILOTH" is shown with its name) or could not be read ("EMAILCSE"),
 // or when the input was damaged or its first turn brought no world
 // ("EMAILERR" is shown); the turn begun is then given up.
 // The input file is closed whatever the outcome.

@@ -17,6 +17,7 @@
 #include "Game/base/PacketSink.h"
 #include "Game/base/Packets.h"
 #include "Game/model/GGameData.h"
+#include "Game/net/EmailGamePacket.h"
 #include "Game/save/FileNameRule.h"
 #include "Game/save/SafeWrite.h"
 #include "platform/core/dospath.h"
@@ -26,6 +27,13 @@
 namespace {
 
 constexpr std::uint16_t kMaxPackedFiles = 0xFFFF;
+// What an e-mail client file ends with: the mark, then the game's number.
+constexpr std::uint32_t kEmailGameMark = 0x474D4551;  // "QEMG"
+constexpr long kEmailGameTailSize = 8;
+
+std::string EmailClientPath(const char* name) {
+  return g_instData.GetEmailPath() + StripExtension(name ? name : "") + ".ecl";
+}
 
 std::vector<std::string> MatchingFiles(const std::string& directory, const char* pattern) {
   std::vector<std::string> names;
@@ -144,10 +152,10 @@ int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, const char* serverFi
   return 1;
 }
 
-bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier, bool email) {
+bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier) {
   const std::string serverFile = ReplaceExtension(name, ".svr");
   return WriteFileSafely(directory + name, [&](plat::FILE* fp) {
-           return WriteSaveFile(fp, identifier, email ? nullptr : serverFile.c_str()) != 0;
+           return WriteSaveFile(fp, identifier, serverFile.c_str()) != 0;
          }) == WriteResult::Written;
 }
 
@@ -221,12 +229,33 @@ bool AutoSave(std::uint32_t identifier) {
                         }) == WriteResult::Written;
     if (!copied) return false;
   }
-  return WriteSaveFileAs(dir, "autosave.clt", identifier, false);
+  return WriteSaveFileAs(dir, "autosave.clt", identifier);
 }
 
-bool WriteEmailClientFile(const char* name) {
+bool WriteEmailClientFile(const char* name, std::uint32_t game) {
   if (g_gameData == nullptr || name == nullptr || !IsPlainFileName(name)) return false;
-  return WriteSaveFileAs(g_instData.GetEmailPath(), StripExtension(name) + ".ecl", kEmailSaveIdentifier, true);
+  return WriteFileSafely(EmailClientPath(name), [&](plat::FILE* fp) {
+           if (WriteSaveFile(fp, kEmailSaveIdentifier, nullptr) == 0) return false;
+           FileWriter w(fp);
+           w.U32(kEmailGameMark);
+           w.U32(game);
+           return w.Ok();
+         }) == WriteResult::Written;
+}
+
+std::uint32_t ReadEmailClientGame(const char* name) {
+  plat::FILE* fp = plat::fopen(EmailClientPath(name).c_str(), "rb");
+  if (fp == nullptr) return kNoEmailGame;
+  FileReader r(fp);
+  std::uint32_t mark = 0;
+  std::uint32_t game = kNoEmailGame;
+  if (plat::fseek(fp, -kEmailGameTailSize, SEEK_END) == 0) {
+    mark = r.U32();
+    game = r.U32();
+  }
+  const bool read = r.Ok() && mark == kEmailGameMark;
+  plat::fclose(fp);
+  return read ? game : kNoEmailGame;
 }
 
 bool ReadSaveHeader(plat::FILE* fp, bool email, SaveHeader* out) {

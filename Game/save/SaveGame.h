@@ -51,8 +51,8 @@ int WriteSaveFile(plat::FILE* fp, std::uint32_t identifier, const char* serverFi
 
 // Writes `directory` + `name` through a temporary file (see above). The
 // server file name field is `name` with its last three characters replaced
-// by "svr", unless `email`. False when anything failed: the old file stays.
-bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier, bool email);
+// by "svr". False when anything failed: the old file stays.
+bool WriteSaveFileAs(const std::string& directory, const std::string& name, std::uint32_t identifier);
 
 // A file of the save directory ("name.clt") and, while the player's own save
 // waits for the server's answer, the file it stands in meanwhile: each such
@@ -104,8 +104,15 @@ void DropOwnSavesAside();
 bool AutoSave(std::uint32_t identifier);
 
 // "<e-mail directory><name without its extension>.ecl", identifier -33, no
-// server file name. False on failure (the old file stays).
-bool WriteEmailClientFile(const char* name);
+// server file name; after the layout, the u32 "QEMG" and the number of the
+// game it is of, `game` (its turn's input names it, Game/net/EmailGamePacket.h):
+// a player's machine keeps the saves of every earlier game of the name. False
+// on failure (the old file stays).
+bool WriteEmailClientFile(const char* name, std::uint32_t game);
+// The game the e-mail client file `name` (named as WriteEmailClientFile names
+// it) is of; kNoEmailGame when it names none (an earlier build's file) or
+// cannot be read.
+std::uint32_t ReadEmailClientGame(const char* name);
 
 // Reads the header fields of `name` (a DOS path), or of the name with its
 // extension from the last '.' replaced by ".clt"; `withChapter`, the saving

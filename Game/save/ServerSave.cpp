@@ -41,6 +41,7 @@ bool WriteServerSave(const ServerSave& save, std::vector<std::uint8_t>& bytes) {
   if (!WriteBlock(w, save.solar) || !WriteBlock(w, save.guilds) || !WriteBlock(w, save.world)) return false;
   for (std::uint32_t s : save.scores) w.Write(s);
   w.Write(static_cast<std::uint64_t>(save.kept.to_ullong()));
+  w.Write(save.emailGame);
   w.Write(kEndByte);
   w.Write(ServerSaveChecksum(bytes));
   return w.Ok();
@@ -88,6 +89,7 @@ std::optional<ServerSave> ReadServerSave(std::span<const std::uint8_t> bytes) {
   } else {
     save.kept.set();
   }
+  if (save.version >= kServerSaveEmailGameVersion) r.Read(save.emailGame);
   std::uint8_t end = 0;
   if (!r.Read(end) || end != kEndByte || r.Pos() != bytes.size()) return std::nullopt;
   return save;

@@ -8,9 +8,10 @@
 // the 40 chapters' holder names (u8 length with its zero, then the text), the
 // solar system, the guilds and the rest of the world as u32-length blocks
 // (their layout is the server's own), the 40 scores, from version 8 a u64 of
-// the chapters whose players keep a copy of the file (bit c: chapter c), the
-// end byte 0xFE and, from version 5, the CRC-32 of every byte before it.
-// Versions 2 to 8 are read; files are written in version 8.
+// the chapters whose players keep a copy of the file (bit c: chapter c), from
+// version 9 the u32 number of the e-mail game (0 for any other game's file),
+// the end byte 0xFE and, from version 5, the CRC-32 of every byte before it.
+// Versions 2 to 9 are read; files are written in version 9.
 //
 // Any thread; nothing is kept between calls.
 
@@ -26,11 +27,13 @@
 #include "Game/model/GWorldTypes.h"
 
 inline constexpr std::uint32_t kServerSaveMagic = 0x52565351;  // "QSVR"
-inline constexpr std::uint8_t kServerSaveVersion = 8;
+inline constexpr std::uint8_t kServerSaveVersion = 9;
 inline constexpr std::uint8_t kServerSaveOldestVersion = 2;
-// The first versions with the checksum, and with the chapters kept.
+// The first versions with the checksum, with the chapters kept, and with the
+// e-mail game's number.
 inline constexpr std::uint8_t kServerSaveChecksumVersion = 5;
 inline constexpr std::uint8_t kServerSaveKeptVersion = 8;
+inline constexpr std::uint8_t kServerSaveEmailGameVersion = 9;
 // Far above any game's file: 150 asteroids and 40 chapters take well under 1 MB.
 inline constexpr std::size_t kMaxServerSaveBytes = 16u << 20;
 
@@ -47,6 +50,9 @@ struct ServerSave {
   // The chapters whose players keep a copy; a file before version 8 does not
   // say, and counts every chapter kept.
   std::bitset<kMaxChapters> kept;
+  // The number an e-mail game was created with, which its players' files
+  // carry (Game/net/EmailGamePacket.h); 0 in a file before version 9.
+  std::uint32_t emailGame = 0;
 };
 
 // The file's bytes in the newest version (`save.version` aside); false when a

@@ -1,32 +1,28 @@
 #pragma once
 // An e-mail game created under the name of an earlier one takes its place,
-// but a creation that fails must cost the earlier game nothing. Its files
-// (the server file "<game>.esv" and its players' "<game>-<turn>.snn" and
-// "<game>-<turn>.cnn") are moved into a folder of their own beside them
-// before the new game's are written: the folder "<game>.earlier<process>",
-// made for the purpose. They are put back when the new game cannot be made,
-// and removed for good only once it is.
+// but a creation that fails, or a server stopped while it creates, must cost
+// the earlier game nothing and leave no game half made. The earlier game's
+// files (IsFileOfEmailGame: its server file, its players' input and turn
+// files, the client saves a player's program keeps beside them) are moved
+// into a folder of their own beside them before the new game's are written,
+// and removed for good only once the new game is whole; the folder is made
+// even without an earlier game, as the mark of a creation under way
+// (SrvCreationFolder.h). A server that starts finishes what a stopped one
+// left (SrvStoppedCreations.h).
 //
 // One thread only.
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "platform/core/folder_lock.h"
 #include "server/SrvLog.h"
-
-// Whether `name` is a file of the e-mail game `game`: its server file or one
-// of its players' files.
-bool IsFileOfEmailGame(std::string_view name, std::string_view game);
+#include "server/email/SrvCreationFolder.h"
 
 class SrvEarlierGame {
  public:
-  // The most files of an earlier game set aside: forty chapters' input and
-  // turn files of some sixteen hundred turns.
-  static constexpr std::size_t kMaxFiles = 1u << 17;
-
   // `folder` ends in '/' or is empty for the current folder. Nothing moves yet.
   SrvEarlierGame(const std::string& folder, const std::string& game, SrvLog& log);
   // Once set aside, unless the new game was made (Drop): the files the new
@@ -38,20 +34,21 @@ class SrvEarlierGame {
 
   // Moves every file of the earlier game aside. False, logged, with every
   // file where it was, when one cannot be moved, the folder cannot be made
-  // or the game has more than kMaxFiles files.
+  // or locked, the game has more than kMaxEmailGameFiles files, or another
+  // creation of the game is under way or was stopped before its new game was
+  // whole (its end puts an earlier game of its own back).
   bool SetAside();
-  // The new game is made: the earlier game's files are removed for good.
-  void Drop();
+  // The new game is whole: the earlier game's files are removed for good.
+  // False, logged, when the new game cannot be marked whole; the creation is
+  // then taken back as a failed one.
+  bool Drop();
 
  private:
-  void RemoveNewFiles();
-  void MoveBack();
-
   std::filesystem::path m_folder;
   std::string m_game;
   SrvLog& m_log;
-  std::filesystem::path m_aside;
-  std::vector<std::filesystem::path> m_moved;  // file names, in m_aside
-  bool m_setAside = false;
+  std::optional<SrvCreationFolder> m_creation;
+  std::optional<plat::FolderLock> m_lock;
+  std::size_t m_moved = 0;
   bool m_dropped = false;
 };

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "Game/base/GInstData.h"
 #include "Game/base/Packets.h"
+#include "Game/net/EmailGamePacket.h"
 #include "Game/net/SessionPackets.h"
 #include "Game/rules/GRulesPackets.h"
 #include "platform/core/bytes.h"
@@ -35,15 +37,20 @@ std::vector<std::uint8_t> Bytes(const PacketImage<N>& p) {
   return {p.bytes.begin(), p.bytes.end()};
 }
 
+void WriteRecord(plat::ByteWriter& w, std::span<const std::uint8_t> packet) {
+  w.Write(static_cast<std::uint32_t>(packet.size()));
+  w.WriteBytes(packet);
+}
+
 // `turn` is written after the first-turn header, or is the header itself.
-bool WriteInputFile(const std::string& path, std::uint32_t turn, bool first, const std::vector<SrvPacket>& packets) {
+// The game's number comes first, when the game has one.
+bool WriteInputFile(const std::string& path, std::uint32_t turn, bool first, std::uint32_t number,
+                    const std::vector<SrvPacket>& packets) {
   plat::ByteWriter w;
   if (first) w.Write(kFirstTurnHeader);
   w.Write(turn);
-  for (const SrvPacket& p : packets) {
-    w.Write(static_cast<std::uint32_t>(p.size()));
-    w.WriteBytes(p);
-  }
+  if (number != kNoEmailGame) WriteRecord(w, BuildEmailGamePacket(number).bytes);
+  for (const SrvPacket& p : packets) WriteRecord(w, p);
   return SrvWriteFileDurably(path, w.Data());
 }
 
@@ -67,12 +74,13 @@ std::string GameOfFile(const std::string& file) {
   return stem.substr(0, dash);
 }
 
-// Writes each chapter's input file of `turn`; false, logged, when one cannot be written.
+// Writes each chapter's input file of `turn` of `srv`'s game; false, logged,
+// when one cannot be written.
 bool WriteInputFiles(const std::string& folder, const std::string& game, std::uint32_t turn, std::uint32_t header,
-                     bool first, const FileOutbox& out, SrvLog& log) {
+                     bool first, const SrvGame& srv, const FileOutbox& out, SrvLog& log) {
   for (const auto& [player, packets] : out.sent) {
     const std::string name = PlayerFileName(game, turn, 's', player - 1);
-    if (!WriteInputFile(folder + name, header, first, packets)) {
+    if (!WriteInputFile(folder + name, header, first, srv.EmailGame(), packets)) {
       log.Line("e-mail game \"%s\": the input file %s cannot be written", game.c_str(), name.c_str());
       return false;
     }
@@ -102,6 +110,13 @@ bool RulesRead(SrvGame& game, SrvLog& log) {
   if (game.LoadRules(&fault)) return true;
   log.Alarm("the rules file \"%s\" is missing or damaged: no game can be played without it", fault.c_str());
   return false;
+}
+
+// A number of the game's own, drawn afresh for each creation: a world's seed
+// may be given again (QUENSRVR_SEED), and a game made from it is another game.
+std::uint32_t DrawEmailGame() {
+  std::random_device device;
+  return std::uniform_int_distribution<std::uint32_t>(kNoEmailGame + 1)(device);
 }
 
 }  // namespace
@@ -167,6 +182,7 @@ bool CreateEmailGame(const std::string& folder, const std::string& game, std::ui
     log.Line("e-mail game \"%s\": %d set-up values from its information file", game.c_str(), taken);
   }
   srv.SeatEveryChapter();
+  srv.SetEmailGame(DrawEmailGame());
   out.sent.clear();
   if (!srv.Receive(1, Bytes(PacketImage<12>(PKT_START)))) return false;
   // The earlier game's files would stand beside the new game's, of other
@@ -178,8 +194,7 @@ bool CreateEmailGame(const std::string& folder, const std::string& game, std::ui
     log.Line("e-mail game \"%s\": the server file cannot be written", game.c_str());
     return false;
   }
-  if (!WriteInputFiles(folder, game, 0, 0, true, out, log)) return false;
-  earlier.Drop();
+  if (!WriteInputFiles(folder, game, 0, 0, true, srv, out, log) || !earlier.Drop()) return false;
   log.Line("e-mail game \"%s\" created: %zu chapters", game.c_str(), out.sent.size());
   return true;
 }
@@ -213,7 +228,7 @@ bool ProcessEmailTurn(const std::string& folder, const std::string& file, SrvLog
     return false;
   }
   // Its header names the turn resolved; the client plays the one after it.
-  if (!WriteInputFiles(folder, game, turn + 1, turn, false, out, log)) return false;
+  if (!WriteInputFiles(folder, game, turn + 1, turn, false, srv, out, log)) return false;
   log.Line("e-mail game \"%s\": turn %u processed with %d turn files", game.c_str(), turn, applied);
   return true;
 }

@@ -9,8 +9,12 @@
 //                     0xFFFFFFFE, u32 0, then the chapter's start sequence;
 //                     a later one u32 t - 1 (the turn resolved), then the
 //                     results; the packets as records of u32 length and the
-//                     packet (sequence 0)
+//                     packet (sequence 0), the first of them the game's
+//                     number (Game/net/EmailGamePacket.h), drawn at its
+//                     creation and kept in the server file
 //   "<game>-<t>.cnn"  chapter nn's client turn file for turn t
+//   "<game>-<t>-nn.ecl" chapter nn's client save, which its player's program
+//                     writes as it ends turn t - 1 and reads to play turn t
 //
 // One thread only.
 
@@ -26,9 +30,10 @@ inline constexpr const char* kEmailServerFileExtension = ".esv";
 // Creates the game `game` in `folder` (a host folder ending in '/', or empty
 // for the current one) with the front end's start values, and its turn 0
 // input files, in place of any earlier game of that name: its files in
-// `folder` are removed once the new game is whole. False, logged, when a
-// file cannot be written or an earlier game's file set aside; the earlier
-// game's files are then as they were and none of the new game's is left.
+// `folder` are removed once the new game is whole (SrvEarlierGame.h). False,
+// logged, when a file cannot be written or an earlier game's file set aside;
+// the earlier game's files are then as they were and none of the new game's
+// is left, as after a server stopped part-way, once the next one starts.
 bool CreateEmailGame(const std::string& folder, const std::string& game, std::uint32_t seed, SrvLog& log);
 
 // Processes the running turn t of the game that `file` belongs to: its

@@ -27,6 +27,7 @@ std::string ReadText(const fs::path& file) {
 void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 constexpr std::uint8_t kSrvFileVersion4 = kSrvFileVersionWithChecksum - 1;
+constexpr std::uint8_t kSrvFileVersionWithoutEmailGame = kServerSaveEmailGameVersion - 1;
 
 std::string WithChecksum(std::string body) {
   const std::uint32_t sum = ServerSaveChecksum({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
@@ -34,16 +35,19 @@ std::string WithChecksum(std::string body) {
   return body;
 }
 
-// A saved file of this version as `version` wrote it: without the chapters
-// kept before its end byte, up to the version without them its world block
+// A saved file of this version as `version` wrote it: without the e-mail
+// game's number before its end byte, before that version without the
+// chapters kept before it as well, up to the version without them its world block
 // without the design counters at its end, and a checksum only from the
 // version that has one. The world block is the third length-prefixed block;
 // the file ends in it, the 40 scores, the end byte and the checksum.
 std::string AsOlderVersion(const std::string& whole, std::uint8_t version, std::uint32_t designs) {
   constexpr std::size_t kChecksum = 4, kScoresAndEnd = 40 * 4 + 1, kCounters = 2 + 2 + 2 * 2 + 4 * 4;
   std::string body = whole.substr(0, whole.size() - kChecksum);
-  body.erase(body.size() - 1 - sizeof(std::uint64_t), sizeof(std::uint64_t));
+  body.erase(body.size() - 1 - sizeof(std::uint32_t), sizeof(std::uint32_t));
   body[4] = static_cast<char>(version);
+  if (version > kSrvFileVersionWithoutCopies) return WithChecksum(body);
+  body.erase(body.size() - 1 - sizeof(std::uint64_t), sizeof(std::uint64_t));
   if (version > kSrvFileVersionWithoutDesignCounts) return WithChecksum(body);
   const auto u32 = [&](std::size_t at) {
     std::uint32_t v = 0;
@@ -199,16 +203,17 @@ TEST_F(SrvFolderCase, ASaveWithAnyByteDamagedIsRefusedAndTheGameKept) {
   EXPECT_EQ(loaded, 0);
   EXPECT_TRUE(game->Load(path, 0x10001));
   EXPECT_EQ(game->World().turn, 0u);
-  // Files of the versions before, without the chapters kept, without design
-  // counters (and the one before that without its checksum), are still read.
+  // Files of the versions before, without the e-mail game's number, without
+  // the chapters kept, without design counters (and the one before that
+  // without its checksum), are still read.
   std::uint32_t designs = 0;
   const CGTemplateDB& templates = *game->World().templates;
   for (int c = 0; c < kTemplateChapters; ++c) {
     for (int slot = 0; slot < kFixedTemplateSlots; ++slot) designs += templates.fixed[c][slot] != nullptr ? 1 : 0;
     designs += templates.extra[c].count;
   }
-  for (const std::uint8_t version :
-       {kSrvFileVersionWithoutCopies, kSrvFileVersionWithoutDesignCounts, kSrvFileVersion4}) {
+  for (const std::uint8_t version : {kSrvFileVersionWithoutEmailGame, kSrvFileVersionWithoutCopies,
+                                     kSrvFileVersionWithoutDesignCounts, kSrvFileVersion4}) {
     WriteText(dir / "older.svr", AsOlderVersion(whole, version, designs));
     EndTestTurn(*game, {{7, 0}, {8, 8}});
     EXPECT_TRUE(game->Load((dir / "older.svr").string(), 0x10001)) << int{version};

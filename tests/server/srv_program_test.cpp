@@ -1,8 +1,10 @@
 // The server program's start forms, read and run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,9 @@
 
 #include "Game/base/Packets.h"
 #include "server/SrvCommandLine.h"
+#include "server/email/SrvCreationFolder.h"
+#include "server/email/SrvEarlierGame.h"
+#include "server/email/SrvStoppedCreations.h"
 #include "server/orders/SrvPacketRead.h"
 #include "tests/server/srv_packets.h"
 #include "tests/server/srv_test_rules.h"
@@ -70,9 +75,9 @@ TEST(SrvProgram, CreatesAnEmailGameWithAnInputFilePerChapterAndSaysSoInItsExitCo
       at += 4 + n;
     }
     EXPECT_EQ(at, bytes.size());
-    ASSERT_FALSE(types.empty());
-    ASSERT_GE(types.size(), 2u);
-    EXPECT_EQ(types[1], PKT_SOLAR_SYSTEM) << "behind the waiting room's end";
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types[0], PKT_EMAIL_GAME) << "the game the file is of";
+    EXPECT_EQ(types[2], PKT_SOLAR_SYSTEM) << "behind the waiting room's end";
     EXPECT_EQ(types.back(), PKT_START);
     EXPECT_EQ(std::count(types.begin(), types.end(), PKT_ASTEROID_WITH_ZONES), 150);
   }
@@ -97,9 +102,9 @@ TEST(SrvProgram, CreatesAnEmailGameWithAnInputFilePerChapterAndSaysSoInItsExitCo
   std::vector<std::uint16_t> types;
   for (std::size_t at = 4; at + 4 <= results.size(); at += 4 + ReadU32(results, at))
     types.push_back(ReadU16(std::span(results).subspan(at + 4), 0));
-  ASSERT_GE(types.size(), 5u);
-  EXPECT_EQ(std::vector<std::uint16_t>(types.begin(), types.begin() + 4),
-            (std::vector<std::uint16_t>{PKT_TURN_PROCESSING, 551, 505, 507}));
+  ASSERT_GE(types.size(), 6u);
+  EXPECT_EQ(std::vector<std::uint16_t>(types.begin(), types.begin() + 5),
+            (std::vector<std::uint16_t>{PKT_EMAIL_GAME, PKT_TURN_PROCESSING, 551, 505, 507}));
   EXPECT_EQ(types.back(), PKT_TURN_RESULTS);
   EXPECT_EQ(ReadU32(ReadAll(folder.dir / "Mail_Game.esv"), 13), 1u) << "the server file is at turn 1";
   const std::string log = folder.Log();
@@ -131,6 +136,109 @@ TEST(SrvProgram, AnEmailGameTakesTheSetUpTheEmailScreenLeftBehind) {
     asteroids += ReadU16(std::span(bytes).subspan(at + 4), 0) == PKT_ASTEROID_WITH_ZONES ? 1 : 0;
   EXPECT_EQ(asteroids, 30);
   EXPECT_NE(folder.Log().find("2 set-up values"), std::string::npos) << folder.Log();
+}
+
+// A server stopped while it created a game over an earlier one left its files
+// as they stood (a kill, which runs no more of it): the next start finishes
+// the creation before anything reads the game. Stopped once it had set the
+// earlier game aside and written part of the new one, it is taken back, and
+// the turn played is the earlier game's; stopped while the earlier game's
+// files went, the new game stays and the rest goes.
+TEST(SrvProgram, ACreationAServerWasStoppedInIsFinishedAtTheNextStart) {
+  ScratchFolder folder;
+  WriteSrvTestRules(folder.dir);
+  ASSERT_EQ(RunServer(folder, "-En:Mail_Game-0 HVSCS"), 1) << folder.Log();
+  const auto earlier = ReadAll(folder.dir / "Mail_Game-0.s00");
+  const auto server = ReadAll(folder.dir / "Mail_Game.esv");
+  // The new game's server file written whole, and one input of its forty begun.
+  const pid_t stopped = ::fork();
+  if (stopped == 0) {
+    SrvLog log;
+    SrvEarlierGame creation(folder.dir.string() + "/", "Mail_Game", log);
+    if (!creation.SetAside()) ::_exit(1);
+    std::ofstream(folder.dir / "Mail_Game.esv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(server.data()), static_cast<std::streamsize>(server.size()));
+    std::ofstream(folder.dir / "Mail_Game-0.s00") << "half made";
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(stopped, &status, 0), stopped);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(RunServer(folder, "-Em:Mail_Game.esv HVSCS"), 1) << folder.Log();
+  EXPECT_NE(folder.Log().find("stopped server left unfinished (process " + std::to_string(stopped) + ") is taken back"),
+            std::string::npos)
+      << folder.Log();
+  EXPECT_EQ(ReadAll(folder.dir / "Mail_Game-0.s00"), earlier);
+
+  const auto aside = folder.dir / ("Mail_Game.replaced" + std::to_string(stopped));
+  std::filesystem::create_directory(aside);
+  std::ofstream(aside / "Mail_Game-0.s01") << "earlier";
+  ASSERT_EQ(RunServer(folder, "-Em:Mail_Game.esv HVSCS"), 1) << folder.Log();
+  EXPECT_NE(folder.Log().find("had made it whole"), std::string::npos) << folder.Log();
+  EXPECT_FALSE(std::filesystem::exists(aside));
+  for (const auto& entry : std::filesystem::directory_iterator(folder.dir))
+    EXPECT_FALSE(entry.is_directory()) << "left: " << entry.path();
+}
+
+// A stopped server's process number tells nothing of it: after a machine's
+// restart, or in a container, the next server may bear it, and so may an
+// unrelated program that runs. A creation stopped after the set-aside is
+// taken back at the next start all the same, and one under way is left to
+// its server.
+TEST(SrvProgram, ACreationIsFinishedAtAStartExactlyWhenItsServerHasStopped) {
+  ScratchFolder folder;
+  WriteSrvTestRules(folder.dir);
+  ASSERT_EQ(RunServer(folder, "-En:Mail_Game-0 HVSCS"), 1) << folder.Log();
+  const auto earlier = ReadAll(folder.dir / "Mail_Game-0.s00");
+  {
+    SrvLog log;
+    SrvEarlierGame underWay(folder.dir.string() + "/", "Mail_Game", log);
+    ASSERT_TRUE(underWay.SetAside());
+    EXPECT_EQ(SrvFinishStoppedCreations(folder.dir.string() + "/", log), 0);
+  }
+  const auto takenBack = [&](pid_t number) {
+    return folder.Log().find("(process " + std::to_string(number) + ") is taken back") != std::string::npos;
+  };
+
+  // Left by a server whose number a program that still runs bears now.
+  struct Running {
+    pid_t pid = ::fork();
+    ~Running() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } other;
+  if (other.pid == 0)
+    for (;;) ::pause();
+  ASSERT_GT(other.pid, 0);
+  SrvCreationFolder left(folder.dir, "Mail_Game", static_cast<plat::DWORD>(other.pid), SrvCreationStage::Earlier);
+  ASSERT_TRUE(left.Make());
+  const auto files = FilesOfEmailGame(folder.dir, "Mail_Game");
+  ASSERT_TRUE(files);
+  for (const auto& name : *files) ASSERT_TRUE(left.TakeIn(name));
+  std::ofstream(folder.dir / "Mail_Game-0.s00") << "half made";
+  ASSERT_EQ(RunServer(folder, "-Em:Mail_Game.esv HVSCS"), 1) << folder.Log();
+  EXPECT_TRUE(takenBack(other.pid)) << folder.Log();
+  EXPECT_EQ(ReadAll(folder.dir / "Mail_Game-0.s00"), earlier);
+
+  // Left by a server whose number the next server bears: its process goes on
+  // as that server.
+  const std::string program = ServerPath();
+  const pid_t stopped = ::fork();
+  if (stopped == 0) {
+    SrvLog log;
+    SrvEarlierGame creation(folder.dir.string() + "/", "Mail_Game", log);
+    if (!creation.SetAside()) ::_exit(2);
+    std::ofstream(folder.dir / "Mail_Game-0.s00") << "half made";
+    ::execl(program.c_str(), program.c_str(), "-Em:Mail_Game.esv HVSCS", nullptr);
+    ::_exit(3);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(stopped, &status, 0), stopped);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << folder.Log();
+  EXPECT_TRUE(takenBack(stopped)) << folder.Log();
+  EXPECT_EQ(ReadAll(folder.dir / "Mail_Game-0.s00"), earlier);
 }
 
 // Every chapter of an e-mail game is a player's, so no computer chapter opens

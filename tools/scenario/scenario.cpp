@@ -118,7 +118,7 @@ bool WriteScenarioClientFiles(const std::vector<std::string>& names, std::uint32
   RegisterClientShell(&shell);
   bool ok = true;
   for (const std::string& name : names) {
-    if (!WriteSaveFileAs(std::string(1, kOutDrive) + ":\\", name.c_str(), identifier, false)) {
+    if (!WriteSaveFileAs(std::string(1, kOutDrive) + ":\\", name.c_str(), identifier)) {
       *fault = "\"" + name + "\" could not be written";
       ok = false;
       break;

@@ -267,7 +267,7 @@ TEST_F(Packets, LoadRequestAsksUntilAnswerAndACancelledRetryEndsOnlyAGameTheServ
 TEST_F(Packets, TheRunningGameStandsUntilTheServerHasLoaded) {
   CClntApp& app = Start();
   quentest::RecordingSink sink;
-  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "kept.clt", 0x50007, false));
+  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "kept.clt", 0x50007));
   const CGameData* running = g_gameData;
   int lists = 0;
   shell.loadRequest = [&lists](std::uint32_t) {

@@ -305,7 +305,7 @@ TEST_F(ScreenFlowRun, AJoinedSavedGameClaimsTheChapterOfItsCopyAlone) {
 TEST_F(ScreenFlowRun, AHostedSavedGameAnnouncesItsFilesChaptersAndIdentifier) {
   // Its Start loads it: it is hosted only whole, with its server half.
   CreateGame(13, 6);
-  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "ours.clt", 1, false));
+  ASSERT_TRUE(WriteSaveFileAs(g_instData.GetSavePath(), "ours.clt", 1));
   DestroyGame();
   ServerSave half;
   half.identifier = 1;

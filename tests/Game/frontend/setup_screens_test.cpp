@@ -346,8 +346,9 @@ class FakeServer : public CHvMulti {
  public:
   std::deque<Bytes> waiting;
   std::vector<unsigned> claims;
-  unsigned refused = 3;  // the chapter somebody else got first
-  int onlyGranted = -1;  // when set, the one chapter granted
+  unsigned refused = 3;   // the chapter somebody else got first
+  int onlyGranted = -1;   // when set, the one chapter granted
+  unsigned perGuild = 8;  // the chapters a guild of the game
 
   int ReceiveThread() override { return 0; }
   int CheckMessages() override { return static_cast<int>(waiting.size()); }
@@ -372,7 +373,7 @@ class FakeServer : public CHvMulti {
     if (type == 24) waiting.push_back(Packet(24, 12));
     if (type == 23) {
       Bytes counts = Packet(23, 12);
-      Put16(counts, 8, 8);
+      Put16(counts, 8, perGuild);
       waiting.push_back(counts);
       for (unsigned c = 0; c < 40; ++c)
         waiting.push_back(Name(c, c == 5 ? "Rival" : "Chapter " + std::to_string(c + 1)));
@@ -436,6 +437,29 @@ TEST_F(SetupScreens, ARefusedClaimIsSaidAndAnotherChapterCanBeClaimed) {
     EXPECT_EQ(choice.chapter, 4);
     EXPECT_EQ(choice.chaptersPerGuild, 8);
     EXPECT_EQ(server->claims, (std::vector<unsigned>{3, 4}));
+    g_session->queue.reset();
+  });
+}
+
+// After a game in a guild's second slot, a game of one chapter a guild opens
+// with no chapter chosen; a click on a guild chooses its chapter, which Play
+// then claims.
+TEST_F(SetupScreens, AGuildClickChoosesAChapterOfAGameOfFewerChaptersAGuild) {
+  char name[32] = "Rangers";
+  FakeServer* server = nullptr;
+  InFrontEnd([&](CClntApp& app) {
+    server = &ServeChapters();
+    server->perGuild = 1;
+    ChapterChoice choice;
+    choice.chapter = 1;
+    choice.name = name;
+    Click(200, 249);  // the third guild
+    Click(400, 496);  // play
+    Key(VK_RETURN);   // a box, had nothing been chosen
+    Click(20, 290);   // previous, had the screen stayed
+    EXPECT_EQ(RunGuildChapterDlg(app, choice), 21);
+    EXPECT_EQ(choice.chapter, 16);
+    EXPECT_EQ(server->claims, std::vector<unsigned>{16});
     g_session->queue.reset();
   });
 }

@@ -349,7 +349,7 @@ TEST_F(SaveFixture, TheListShowsNewestFirstWithTheBackupBehindItsAutosave) {
 TEST_F(SaveFixture, AnEmailClientFileHasNoServerNameAndLoadsInEmailMode) {
   StartGame(6);
   const auto before = ModelBytes();
-  ASSERT_TRUE(WriteEmailClientFile("duel-1-09.xyz"));
+  ASSERT_TRUE(WriteEmailClientFile("duel-1-09.xyz", 7));
   const std::string file = box.Read("duel-1-09.ecl");
   ASSERT_GT(file.size(), 16u);
   EXPECT_EQ(rules_test::FieldAt<std::uint32_t>(Bytes(file), 1), kEmailSaveIdentifier);

@@ -15,6 +15,7 @@
 #include "Game/base/Packets.h"
 #include "Game/model/GChapter.h"
 #include "Game/model/GGameData.h"
+#include "Game/net/EmailGamePacket.h"
 #include "Game/net/NetDispatcher.h"
 #include "Game/net/NetSession.h"
 #include "Game/net/SessionSink.h"
@@ -94,7 +95,7 @@ class EmailGame : public root_test::RootGame {
     char next[32];
     std::snprintf(next, sizeof next, "duel-%u-%02u.ecl", played + 1, static_cast<unsigned>(chapter));
     if (!killed) {
-      EXPECT_TRUE(WriteEmailClientFile(next));
+      EXPECT_TRUE(WriteEmailClientFile(next, session.game.emailGame));
       EXPECT_TRUE(FinishEmailTurn(session));
     }
     AttachSessionLinks(nullptr);
@@ -168,18 +169,40 @@ TEST_F(EmailGame, ATurnFileOfNoChapterOfTheGameOrWithoutOrdersIsSkippedAndNamed)
 }
 
 // A game created under an earlier game's name replaces it: the earlier
-// game's input and turn files go, another game's stay.
+// game's input, turn and client files go, another game's stay.
 TEST_F(EmailGame, ACreationUnderAnEarlierGamesNameRemovesThatGamesPlayerFiles) {
   for (const char* name : {"duel-2.s07", "duel-0.c03", "duel-5-0.s01", "duel-0-07.ecl", "other-0.s01"})
     box.Write(name, "earlier");
   ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
   EXPECT_FALSE(std::filesystem::exists(box.Host("duel-2.s07")));
   EXPECT_FALSE(std::filesystem::exists(box.Host("duel-0.c03")));
+  EXPECT_FALSE(std::filesystem::exists(box.Host("duel-0-07.ecl")));
   EXPECT_TRUE(std::filesystem::exists(box.Host("duel-0.s00")));
-  for (const char* name : {"duel-5-0.s01", "duel-0-07.ecl", "other-0.s01"})
-    EXPECT_EQ(box.Read(name), "earlier") << name;
+  for (const char* name : {"duel-5-0.s01", "other-0.s01"}) EXPECT_EQ(box.Read(name), "earlier") << name;
   for (const auto& entry : std::filesystem::directory_iterator(box.Host("")))
     EXPECT_NE(entry.path().filename().string().rfind("duel.earlier", 0), 0u) << "left aside: " << entry.path();
+}
+
+// A new game under an earlier game's name, from the same seed even, is
+// another game: the creation takes the earlier game's client saves aside with
+// its other files, and one a player's machine kept of a chapter that did not
+// play the new game's first turn is told, not played as the new game's.
+TEST_F(EmailGame, AClientSaveOfAnEarlierGameOfTheNameIsNotPlayed) {
+  ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
+  PlayTurn(9, 0);
+  const std::string earlier = box.Read("duel-1-09.ecl");
+  ASSERT_TRUE(CreateEmailGame(folder, "duel", 11, log));
+  EXPECT_FALSE(std::filesystem::exists(box.Host("duel-1-09.ecl")));
+  ASSERT_TRUE(ProcessEmailTurn(folder, "duel.esv", log));
+  box.Write("duel-1-09.ecl", earlier);
+  CNetSession session(std::make_unique<CHvMulti>());
+  session.game.emailMode = 1;
+  session.game.emailGameName = "duel-1.s09";
+  shell.session = &session;
+  EXPECT_EQ(ReadEmailInputFile(session, 9), 9);
+  EXPECT_FALSE(ProcessEmailTurn(session));
+  EXPECT_EQ(shell.boxes, std::vector<std::string>{"EMAILOTH duel-1-09.ecl"});
+  shell.session = nullptr;
 }
 
 // A creation refused because a file of the new game cannot be written (its
@@ -252,7 +275,7 @@ TEST_F(EmailGame, AnInputFileWithoutItsHeaderOrAGameToReplayIntoIsClosed) {
 
   // Its saved state another chapter's (a file renamed): told, not played as that chapter.
   g_gameData = new CGameData(17, 8);
-  ASSERT_TRUE(WriteEmailClientFile(EmailClientFileName(session.game.emailGameName, 9).c_str()));
+  ASSERT_TRUE(WriteEmailClientFile(EmailClientFileName(session.game.emailGameName, 9).c_str(), kNoEmailGame));
   delete g_gameData;
   g_gameData = nullptr;
   write(session.game.emailGameName, turnFour);
