@@ -11,9 +11,11 @@
 #include "Game/base/GInstData.h"
 #include "Game/base/GStartupMessage.h"
 #include "Game/net/NetSession.h"
+#include "hvmulti/HvMulti.h"
 #include "media/CDDraw.h"
 #include "media/CSndPlay.h"
 #include "media/CSprite.h"
+#include "platform/core/leave_before_end.h"
 #include "platform/core/random.h"
 #include "platform/core/systime.h"
 #include "platform/dialog/dialog.h"
@@ -67,16 +69,23 @@ void ShowStartupMessages() {
   }
 }
 
+// A program ended by a signal or a lost display leaves its session as its
+// quit does: a host's server is told that the host leaves, which ends the
+// game, tells the others so and leaves before the host's session closes.
+void LeaveSession(void* library) { static_cast<CHvMulti*>(library)->CloseSession(); }
+
 }  // namespace
 
 CClntBase::CClntBase(HINSTANCE instance) : m_instance(instance) {
   m_session = std::make_unique<CNetSession>();
   g_session = m_session.get();
+  SetLeaveBeforeEnd(LeaveSession, m_session->multi.get());
   plat::srand(static_cast<unsigned>(plat::time(nullptr)));
 }
 
 CClntBase::~CClntBase() {
   if (GameExists()) DestroyGame();
+  SetLeaveBeforeEnd(nullptr, nullptr);
   m_session.reset();
   g_session = nullptr;
 }

@@ -40,7 +40,9 @@ constexpr std::int32_t kRenderOnce = 0xFFFE;
 
 class CClntBase {
  public:
-  // Creates the session into g_session and seeds the C random generator.
+  // Creates the session into g_session, which a sudden end of the program
+  // leaves first (platform/core/leave_before_end.h), and seeds the C random
+  // generator.
   explicit CClntBase(plat::HINSTANCE instance);
   // Deletes the game data (through the links) and the session.
   virtual ~CClntBase();

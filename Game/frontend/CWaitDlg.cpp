@@ -60,7 +60,7 @@ constexpr std::array<ScreenButton, 5> kButtons{{
     {3054, 356, 286, 87, 28, "reset15u.ima", "reset15d.ima", "FEWAREFR", kScreenWait},
 }};
 
-enum class Report { None, Removed, Start };
+enum class Report { None, Removed, HostLeft, Start };
 
 class CWaitDlg : public CFrontEndScreen {
  public:
@@ -98,6 +98,11 @@ class CWaitDlg : public CFrontEndScreen {
       case Report::Removed:
         StopTimers();
         m_app.ShowTextBox("FEWAERR1");
+        End(kScreenSessions);
+        break;
+      case Report::HostLeft:
+        StopTimers();
+        m_app.ShowTextBox("HOSTLEFT");
         End(kScreenSessions);
         break;
       case Report::Start:
@@ -325,6 +330,10 @@ class CWaitDlg : public CFrontEndScreen {
         // What the server sends behind the start (the world, the chapters)
         // belongs to the game's dispatcher, not to this room.
         report = Report::Start;
+        break;
+      } else if (type == PKT_END_GAME && from != HVM_ID_NONE && from == g_session->ServerSeen()) {
+        // The host left the room, and its session ends with it.
+        report = Report::HostLeft;
         break;
       } else if (type == PKT_REMOVE_PLAYER && r.ReadAt(8, id)) {
         const int answer = g_session->multi ? g_session->multi->DeletePlayer(id) : -1;

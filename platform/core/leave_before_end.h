@@ -1,0 +1,36 @@
+#pragma once
+// A program in a network session leaves it in order before a termination
+// signal or a lost display ends it, as its quit does, so that the others hear
+// of its leave rather than find the connection gone. The leave runs on a
+// thread of its own while the program's thread is held still: at its next
+// wait (RunIdleHook) once a signal came, or where it found its display lost,
+// since it cannot go on from there. Then the program ends as EndAtOnce does
+// (sudden_end.h); kLeaveBoundSeconds after the end was asked for it ends so
+// whether the leave is done or not. Without a leave the end comes at once.
+
+namespace plat {
+
+constexpr unsigned kLeaveBoundSeconds = 10;
+
+// The leave, called with `context`. It runs while the program's thread is
+// held wherever it waits, so it may use only what another thread may use
+// meanwhile (the multiplayer library, which locks its own state).
+using LeaveProcedure = void (*)(void* context);
+
+// Sets the leave (null: none). Called on the program's thread, the one held
+// while the leave runs.
+void SetLeaveBeforeEnd(LeaveProcedure leave, void* context);
+
+// Asks for the end with `cause` (a text that stays as long as the program)
+// and `exitCode`, once the leave is done. Returns at once; without a leave
+// the program ends at once. An end asked for before stands. Async-signal-safe.
+void AskEndAfterLeave(const char* cause, int exitCode);
+
+// The same, from a thread that cannot go on: it is held here.
+[[noreturn]] void EndAfterLeave(const char* cause, int exitCode);
+
+// Holds the program's thread for good once an end has been asked for; any
+// other thread, and the program's before that, goes on.
+void HoldForEnd();
+
+}  // namespace plat
