@@ -163,10 +163,13 @@ class CWaitDlg : public CFrontEndScreen {
           std::array<std::uint8_t, 12> start{};
           ByteWriter(start).WriteAt<std::uint16_t>(0, PKT_START);
           g_session->Send(kAllPlayersSlot, start.data(), start.size());
+          Flash(kStart, kFlashMs);
         } else {
-          Button(kStart).SetDisabled(1);
+          // Somebody came into the session since Start lit and is not ready
+          // yet: the list shows who, Start goes out, and the player is told.
+          RefreshPlayers();
+          m_app.ShowTextBox("FEWANRDY");
         }
-        Flash(kStart, kFlashMs);
         return false;
       case kButtons[kSend].id:
         SendChat(window);
