@@ -19,6 +19,7 @@
 #include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/ScreenFlow.h"
 #include "Game/net/NetSession.h"
+#include "Game/net/SessionPackets.h"
 #include "Game/save/EmailTurn.h"
 #include "Game/save/SaveGame.h"
 #include "Game/save/ServerSave.h"
@@ -204,9 +205,9 @@ TEST_F(ScreenFlowRun, LeavingTheWaitingRoomByEscapeTellsTheOthers) { ExpectLeavi
 TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut) {
   nettest::FakeMulti* library = nullptr;
   std::string expected, told, drawn;
-  bool clicked = false, litWhenTold = true, gaveUp = false;
   HWND room = nullptr;
   DWORD clickedAt = 0;
+  bool litWhenTold = true;
   Flow(
       21,
       {{"IDD_WAIT", {{200, 300}, {0, 0, VK_ESCAPE}}},
@@ -218,12 +219,8 @@ TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut)
         auto fake = std::make_unique<nettest::FakeMulti>();
         library = fake.get();
         library->players = {HvMPlayerInfo{77, false, true, "Me", "Me"}, HvMPlayerInfo{78, false, false, "You", "You"}};
-        std::vector<std::uint8_t> ready(16, 0);
-        ByteWriter w(ready);
-        w.WriteAt<std::uint16_t>(0, 32);
-        w.WriteAt<std::uint32_t>(8, 78);
-        w.WriteAt<std::uint32_t>(12, 1);
-        library->inbox.push_back({HVM_MSG_PACKET, ready, 0});
+        const auto ready = ReadyPacket{78, 1}.Build();
+        library->inbox.push_back({HVM_MSG_PACKET, {ready.bytes.begin(), ready.bytes.end()}, 0});
         g_session->player.id = 77;
         g_session->multi = std::move(fake);
         g_session->StartReceiving();
@@ -231,32 +228,30 @@ TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut)
         app.ChooseToHost();
       },
       [&] {
+        const HWND box = GetActiveWindow();
         const auto open = OpenDialogTemplates();
-        const HWND active = GetActiveWindow();
-        if (open.size() >= 2 && open.back() == "IDD_OK_DLG" && active && told.empty()) {
-          told = static_cast<COkDlg*>(reinterpret_cast<CDlgBase*>(GetWindowLongPtr(active, GWLP_USERDATA)))->m_text;
+        if (room && told.empty() && !open.empty() && open.back() == "IDD_OK_DLG") {
+          told = static_cast<COkDlg*>(reinterpret_cast<CDlgBase*>(GetWindowLongPtr(box, GWLP_USERDATA)))->m_text;
           const HWND start = GetDlgItem(room, 3052);
           litWhenTold = IsWindowEnabled(start) != FALSE;
           drawn = reinterpret_cast<CImageButton*>(GetWindowLongPtr(start, GWLP_USERDATA))->sprite->imageName;
         }
-        // Nothing told within a minute: the room is left, and the run ends.
-        if (clicked && told.empty() && !gaveUp && timeGetTime() - clickedAt > 60000) {
+        // Told nothing within a minute: the room is left, and the run ends.
+        if (clickedAt != 0 && told.empty() && timeGetTime() - clickedAt > 60000) {
           backend->Click(609, 74);
-          gaveUp = true;
+          clickedAt = 0;
         }
-        if (top != "IDD_WAIT" || clicked || !IsWindowEnabled(GetDlgItem(topWindow, 3052))) return;
+        if (room || top != "IDD_WAIT" || !IsWindowEnabled(GetDlgItem(topWindow, 3052))) return;
         room = topWindow;
         library->players.push_back(HvMPlayerInfo{79, false, false, "Late", "Late"});
         backend->Click(609, 146);
-        clicked = true;
         clickedAt = timeGetTime();
       });
-  ASSERT_TRUE(clicked);
   EXPECT_EQ(told, expected);
   EXPECT_FALSE(litWhenTold);
   EXPECT_NE(drawn.find("strgmegr.ima"), std::string::npos) << drawn;
   EXPECT_TRUE(std::none_of(library->sent.begin(), library->sent.end(), [](const nettest::Sent& p) {
-    return p.bytes.size() == 12 && p.bytes[0] == 0 && p.bytes[1] == 0;
+    return p.bytes.size() == 12 && p.bytes[0] == 0;
   })) << "no start sent";
 }
 

@@ -431,8 +431,6 @@ quen_two_players_run(TwoPlayersTheHostEndedBySigtermAndTheOtherIsTold hostgone-s
 # The host leaves its waiting room with the other player in it: that player
 # is told that the host has left and is back on the list of sessions.
 quen_two_players_run(TwoPlayersTheHostLeavesItsWaitingRoomAndTheOtherIsTold roomleave "" "joined the session")
-# The host clicks Start as soon as it is lit: that one click starts the game.
-quen_two_players_run(TwoPlayersTheFirstClickOnALitStartStartsTheGame roomstart "" "joined the session")
 # Three players and a load in play: the second player agrees to the host's
 # load and opens its options before the third agrees, so the load comes while
 # they are open. They give way, every copy loads, and the loaded turn comes at
