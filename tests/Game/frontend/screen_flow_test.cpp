@@ -207,7 +207,7 @@ TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut)
   std::string expected, told, drawn;
   HWND room = nullptr;
   DWORD clickedAt = 0;
-  bool litWhenTold = true;
+  bool litWhenTold = true, startSent = false;
   Flow(
       21,
       {{"IDD_WAIT", {{200, 300}, {0, 0, VK_ESCAPE}}},
@@ -228,6 +228,8 @@ TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut)
         app.ChooseToHost();
       },
       [&] {
+        startSent = std::any_of(library->sent.begin(), library->sent.end(),
+                                [](const nettest::Sent& p) { return p.bytes.size() == 12 && p.bytes[0] == 0; });
         const HWND box = GetActiveWindow();
         const auto open = OpenDialogTemplates();
         if (room && told.empty() && !open.empty() && open.back() == "IDD_OK_DLG") {
@@ -250,9 +252,7 @@ TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut)
   EXPECT_EQ(told, expected);
   EXPECT_FALSE(litWhenTold);
   EXPECT_NE(drawn.find("strgmegr.ima"), std::string::npos) << drawn;
-  EXPECT_TRUE(std::none_of(library->sent.begin(), library->sent.end(), [](const nettest::Sent& p) {
-    return p.bytes.size() == 12 && p.bytes[0] == 0;
-  })) << "no start sent";
+  EXPECT_FALSE(startSent);
 }
 
 // A saved game's host that does not say within 10 s whether it sends the game
