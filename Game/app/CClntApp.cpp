@@ -1,5 +1,6 @@
 #include "Game/app/CClntApp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Game/app/AppGlobals.h"
@@ -71,21 +72,35 @@ void ShowStartupMessages() {
 
 // A program ended by a signal or a lost display leaves its session as its
 // quit does: a host's server is told that the host leaves, which ends the
-// game, tells the others so and leaves before the host's session closes.
-void LeaveSession(void* library) { static_cast<CHvMulti*>(library)->CloseSession(); }
+// game, tells the others so and leaves before the host's session closes. A
+// program alone in its session (a single-player game, the title) has nobody
+// to tell and ends at once.
+class SessionLeave : public ILeaveBeforeEnd {
+ public:
+  explicit SessionLeave(CNetSession& session) : m_session(session) {}
+  bool Needed() override {
+    const auto players = m_session.multi->GetPlayers();
+    return std::count_if(players.begin(), players.end(), [](const HvMPlayerInfo& p) { return !p.isServer; }) > 1;
+  }
+  void Leave() override { m_session.multi->CloseSession(); }
+
+ private:
+  CNetSession& m_session;
+};
 
 }  // namespace
 
 CClntBase::CClntBase(HINSTANCE instance) : m_instance(instance) {
   m_session = std::make_unique<CNetSession>();
   g_session = m_session.get();
-  SetLeaveBeforeEnd(LeaveSession, m_session->multi.get());
+  m_sessionLeave = std::make_unique<SessionLeave>(*m_session);
+  SetLeaveBeforeEnd(m_sessionLeave.get());
   plat::srand(static_cast<unsigned>(plat::time(nullptr)));
 }
 
 CClntBase::~CClntBase() {
   if (GameExists()) DestroyGame();
-  SetLeaveBeforeEnd(nullptr, nullptr);
+  SetLeaveBeforeEnd(nullptr);
   m_session.reset();
   g_session = nullptr;
 }

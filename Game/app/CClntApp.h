@@ -29,6 +29,9 @@
 
 class CNetSession;
 class CSprite;
+namespace plat {
+class ILeaveBeforeEnd;
+}
 
 // The main window's timer that drives the sound player.
 constexpr plat::UINT_PTR kSoundTimer = 8008;
@@ -53,6 +56,7 @@ class CClntBase {
 
  private:
   std::unique_ptr<CNetSession> m_session;
+  std::unique_ptr<plat::ILeaveBeforeEnd> m_sessionLeave;
 };
 
 // The connection as the front end's screens fill it in.

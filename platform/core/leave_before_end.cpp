@@ -15,8 +15,7 @@
 namespace plat {
 namespace {
 
-std::atomic<LeaveProcedure> g_leave{nullptr};
-std::atomic<void*> g_context{nullptr};
+std::atomic<ILeaveBeforeEnd*> g_leave{nullptr};
 std::atomic<pid_t> g_programThread{0};
 std::atomic<bool> g_asked{false};
 // Written once, by the ask that set g_asked, before anything waits on them.
@@ -39,8 +38,11 @@ void OnBoundReached(int) { EndAtOnce(g_cause.load(), g_exitCode.load()); }
 
 void Leave() {
   Await(g_askPosted);
-  Await(g_heldPosted);
-  if (const LeaveProcedure leave = g_leave.load()) leave(g_context.load());
+  ILeaveBeforeEnd* leave = g_leave.load();
+  if (leave && leave->Needed()) {
+    Await(g_heldPosted);
+    leave->Leave();
+  }
   EndAtOnce(g_cause.load(), g_exitCode.load());
 }
 
@@ -56,12 +58,10 @@ void StartLeaveThread() {
 
 }  // namespace
 
-void SetLeaveBeforeEnd(LeaveProcedure leave, void* context) {
+void SetLeaveBeforeEnd(ILeaveBeforeEnd* leave) {
   static std::once_flag started;
   if (leave) std::call_once(started, StartLeaveThread);
   g_programThread.store(::gettid());
-  // The context is in place before a leave that would take it.
-  if (leave) g_context.store(context);
   g_leave.store(leave);
 }
 

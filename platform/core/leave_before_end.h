@@ -12,14 +12,21 @@ namespace plat {
 
 constexpr unsigned kLeaveBoundSeconds = 10;
 
-// The leave, called with `context`. It runs while the program's thread is
-// held wherever it waits, so it may use only what another thread may use
-// meanwhile (the multiplayer library, which locks its own state).
-using LeaveProcedure = void (*)(void* context);
+// What the program leaves first. Both calls come on the leave's own thread.
+class ILeaveBeforeEnd {
+ public:
+  virtual ~ILeaveBeforeEnd() = default;
+  // Whether anybody would miss the leave (a session with others in it).
+  // Asked at once, while the program's thread goes on: it may read only what
+  // is safe to read from another thread. False ends the program at once.
+  virtual bool Needed() = 0;
+  // The leave, while the program's thread is held wherever it waits.
+  virtual void Leave() = 0;
+};
 
 // Sets the leave (null: none). Called on the program's thread, the one held
 // while the leave runs.
-void SetLeaveBeforeEnd(LeaveProcedure leave, void* context);
+void SetLeaveBeforeEnd(ILeaveBeforeEnd* leave);
 
 // Asks for the end with `cause` (a text that stays as long as the program)
 // and `exitCode`, once the leave is done. Returns at once; without a leave
