@@ -6,7 +6,8 @@
 // wait (RunIdleHook) once a signal came, or where it found its display lost,
 // since it cannot go on from there. Then the program ends as EndAtOnce does
 // (sudden_end.h); kLeaveBoundSeconds after the end was asked for it ends so
-// whether the leave is done or not. Without a leave the end comes at once.
+// whether the leave is done or not. Without a leave, or with none needed,
+// the end comes at once.
 
 namespace plat {
 
