@@ -134,6 +134,11 @@ void SrvGame::PlayerLeft(std::uint32_t player) {
   m_players.erase(std::remove(m_players.begin(), m_players.end(), player), m_players.end());
   m_ready.erase(player);
   m_alive.Forget(player);
+  if (m_host != 0 && player == m_host) {
+    m_log.Line("player %u left", player);
+    EndByHost(player);
+    return;
+  }
   const std::int32_t chapter = HeldChapter(player);
   if (chapter >= 0) {
     m_holder[chapter] = 0;
@@ -141,11 +146,8 @@ void SrvGame::PlayerLeft(std::uint32_t player) {
     m_heldChat[static_cast<std::size_t>(chapter)].clear();
     if (!m_started) m_traits[static_cast<std::size_t>(chapter)] = {};
     m_log.Line("player %u left; chapter %d is computer-held from now on", player, chapter);
-    // The host's leave ends the session with the game: nobody is left to tell.
-    if (player != m_host) {
-      for (std::uint32_t p : m_players) SendChapterName(p, static_cast<std::uint16_t>(chapter));
-      if (m_started) SendPlayerId(static_cast<std::uint16_t>(chapter));
-    }
+    for (std::uint32_t p : m_players) SendChapterName(p, static_cast<std::uint16_t>(chapter));
+    if (m_started) SendPlayerId(static_cast<std::uint16_t>(chapter));
   } else {
     m_log.Line("player %u left", player);
   }
@@ -167,14 +169,16 @@ void SrvGame::PlayerLeft(std::uint32_t player) {
   }
 }
 
-void SrvGame::TellHostLeft() {
-  // The session goes with its host: those playing in it are told why before
-  // the server leaves, rather than find it gone. Unsequenced, it waits
-  // behind nothing.
-  if (!m_started) return;
+void SrvGame::EndByHost(std::uint32_t host) {
+  if (m_ended) return;
+  m_ended = true;
+  m_log.Line("player %u ended the game", host);
+  // The session goes with its host: those in it are told why before the
+  // server leaves, rather than find it gone. Unsequenced, it waits behind
+  // nothing.
   const PacketImage<8> left(PKT_END_GAME);
   for (std::uint32_t p : m_players)
-    if (p != m_host && !StateDue(p)) m_out.Send(p, SrvPacket(left.bytes.begin(), left.bytes.end()), false);
+    if (p != host && !StateDue(p)) m_out.Send(p, SrvPacket(left.bytes.begin(), left.bytes.end()), false);
 }
 
 bool SrvGame::Refuse(std::uint32_t from, std::uint16_t type, const char* why) {
@@ -323,9 +327,7 @@ bool SrvGame::Receive(std::uint32_t from, std::span<const std::uint8_t> packet) 
       return true;
     case PKT_END_GAME:
       if (from != m_host) return Refuse(from, PKT_END_GAME, "only the host ends the game");
-      if (!m_ended) TellHostLeft();
-      m_ended = true;
-      m_log.Line("player %u ended the game", from);
+      EndByHost(from);
       return true;
     default:
       if (SrvIsOrderPacket(header.type) || SrvIsZonePacket(header.type) || SrvIsAsteroidRequestPacket(header.type))

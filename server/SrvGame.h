@@ -59,7 +59,9 @@ class SrvGame {
   // stand-alone server).
   void SetHost(std::uint32_t player) { m_host = player; }
   // The player's chapter becomes computer-held; the game ends when no human
-  // remains.
+  // remains. The host's leave, however it leaves, ends the game as its end
+  // of the game (5) does: its chapter is nobody's, and no turn is played
+  // after it.
   void PlayerLeft(std::uint32_t player);
   // Handles one packet; false when it was refused.
   bool Receive(std::uint32_t from, std::span<const std::uint8_t> packet);
@@ -106,8 +108,9 @@ class SrvGame {
   std::uint32_t Holder(std::uint16_t chapter) const { return chapter < kMaxChapters ? m_holder[chapter] : 0; }
 
  private:
-  // The other players in play hear that the host ended the game (5).
-  void TellHostLeft();
+  // The host ends the game: the other players, in play or in the waiting
+  // room, hear it (5).
+  void EndByHost(std::uint32_t host);
   bool Refuse(std::uint32_t from, std::uint16_t type, const char* why);
   // Refuses as Refuse does; a request whose sender waits for the answer (a
   // save, a load, a load or restart question) is also answered as refused

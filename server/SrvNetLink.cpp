@@ -92,7 +92,7 @@ void SrvNetLink::Drain() {
   std::erase_if(m_outboxes, [](const auto& entry) { return entry.second.packets.empty(); });
 }
 
-void SrvNetLink::HandOver() {
+void SrvNetLink::Leave() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverMs);
   for (;;) {
     Drain();
@@ -103,6 +103,8 @@ void SrvNetLink::HandOver() {
   for (const auto& [player, box] : m_outboxes)
     m_log.Line("%zu packet(s) to player %u could not be handed over before the server stopped", box.packets.size(),
                player);
+  m_multi.CloseSession();
+  m_multi.CloseService();
 }
 
 bool SrvNetLink::TellDropped(SrvGame& game) {

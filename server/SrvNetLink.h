@@ -43,9 +43,9 @@ class SrvNetLink : public SrvOutbox {
   // Packets waiting for `player` in its outbox.
   std::size_t Waiting(std::uint32_t player) const;
   // Before the server stops: hands every waiting packet to the library,
-  // waiting while it is busy for kHandOverMs at most, and logs what it could
-  // not take.
-  void HandOver();
+  // waiting while it is busy for kHandOverMs at most, logs what it could not
+  // take, and then leaves the session and its service.
+  void Leave();
   static constexpr int kHandOverMs = 3000;
 
  private:

@@ -64,9 +64,7 @@ int RunLibraryGame(SrvLog& log, const SrvOutboxBeforeLink& outbox) {
     game.Tick(NowMs());
     std::this_thread::sleep_for(kIdleWait);
   }
-  link.HandOver();
-  multi.CloseSession();
-  multi.CloseService();
+  link.Leave();
   log.Line("server stops");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "Game/app/CClntApp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Game/app/AppGlobals.h"
@@ -11,9 +12,11 @@
 #include "Game/base/GInstData.h"
 #include "Game/base/GStartupMessage.h"
 #include "Game/net/NetSession.h"
+#include "hvmulti/HvMulti.h"
 #include "media/CDDraw.h"
 #include "media/CSndPlay.h"
 #include "media/CSprite.h"
+#include "platform/core/leave_before_end.h"
 #include "platform/core/random.h"
 #include "platform/core/systime.h"
 #include "platform/dialog/dialog.h"
@@ -67,16 +70,37 @@ void ShowStartupMessages() {
   }
 }
 
+// A program ended by a signal or a lost display leaves its session as its
+// quit does: a host's server is told that the host leaves, which ends the
+// game, tells the others so and leaves before the host's session closes. A
+// program alone in its session (a single-player game, the title) has nobody
+// to tell and ends at once.
+class SessionLeave : public ILeaveBeforeEnd {
+ public:
+  explicit SessionLeave(CNetSession& session) : m_session(session) {}
+  bool Needed() override {
+    const auto players = m_session.multi->GetPlayers();
+    return std::count_if(players.begin(), players.end(), [](const HvMPlayerInfo& p) { return !p.isServer; }) > 1;
+  }
+  void Leave() override { m_session.multi->CloseSession(); }
+
+ private:
+  CNetSession& m_session;
+};
+
 }  // namespace
 
 CClntBase::CClntBase(HINSTANCE instance) : m_instance(instance) {
   m_session = std::make_unique<CNetSession>();
   g_session = m_session.get();
+  m_sessionLeave = std::make_unique<SessionLeave>(*m_session);
+  SetLeaveBeforeEnd(m_sessionLeave.get());
   plat::srand(static_cast<unsigned>(plat::time(nullptr)));
 }
 
 CClntBase::~CClntBase() {
   if (GameExists()) DestroyGame();
+  SetLeaveBeforeEnd(nullptr);
   m_session.reset();
   g_session = nullptr;
 }

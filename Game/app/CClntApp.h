@@ -29,6 +29,9 @@
 
 class CNetSession;
 class CSprite;
+namespace plat {
+class ILeaveBeforeEnd;
+}
 
 // The main window's timer that drives the sound player.
 constexpr plat::UINT_PTR kSoundTimer = 8008;
@@ -40,7 +43,9 @@ constexpr std::int32_t kRenderOnce = 0xFFFE;
 
 class CClntBase {
  public:
-  // Creates the session into g_session and seeds the C random generator.
+  // Creates the session into g_session, which a sudden end of the program
+  // leaves first (platform/core/leave_before_end.h), and seeds the C random
+  // generator.
   explicit CClntBase(plat::HINSTANCE instance);
   // Deletes the game data (through the links) and the session.
   virtual ~CClntBase();
@@ -51,6 +56,7 @@ class CClntBase {
 
  private:
   std::unique_ptr<CNetSession> m_session;
+  std::unique_ptr<plat::ILeaveBeforeEnd> m_sessionLeave;
 };
 
 // The connection as the front end's screens fill it in.

@@ -154,9 +154,10 @@ LRESULT CDlgBase::OnPaint(HWND window) {
 LRESULT CDlgBase::OnTimer(UINT_PTR timer, LPARAM, HWND window) {
   if (timer != kKeepAliveTimer) return 0;
   // Packets wait while a dialog is open: a load this player agreed to would
-  // wait behind it, and the others' turn for this player's copy. The old
-  // game's dialog gives way to it, as if cancelled.
-  if (m_modal && g_session && g_session->AgreedLoadWaits()) {
+  // wait behind it, and the others' turn for this player's copy; the host's
+  // leave, which ends the game, would not be told. The old game's dialog
+  // gives way to either, as if cancelled.
+  if (m_modal && g_session && (g_session->AgreedLoadWaits() || g_session->HostLeaveWaits())) {
     EndDialog(window, IDCANCEL);
     return 0;
   }

@@ -5,7 +5,8 @@
 // default behaviour, gives every control the guild's cursor, keeps the
 // connection alive while a game runs (packet 33 every 5 s through timer 5555),
 // run modally gives way (ends as cancelled, within a second) to a load the
-// player agreed to once its data has come, and owns its font, background,
+// player agreed to once its data has come and to the server's word that the
+// host left, and owns its font, background,
 // tooltip window and, when it loaded it, its image module. Game thread only.
 
 #include <memory>

@@ -90,6 +90,10 @@ LRESULT COkDlg::OnInitDialog(HWND window) {
   m_background = LoadImage(GuildImage(m_guild, "okdlg.ima").c_str(), kBoxRect.left, kBoxRect.top);
   m_button = LoadImage(GuildImage(m_guild, "okdlgbtn.ima").c_str(), 103, kButtonTop);
   m_buttonLit = LoadImage(GuildImage(m_guild, "okdlglit.ima").c_str(), 103, kButtonTop);
+  // The box draws its message; its window carries it too, so that what reads
+  // windows rather than pictures (a scripted run's wait for a text) finds it
+  // as it finds a system box's.
+  SetWindowText(window, m_text);
   return 0;
 }
 

@@ -132,10 +132,11 @@ bool ParseStep(const std::vector<std::string>& w, ScriptStep& step, std::string&
         return false;
       }
     step.text = w[1];
-  } else if (verb == "deactivate" || verb == "activate" || verb == "minimise" || verb == "restore") {
+  } else if (verb == "deactivate" || verb == "activate" || verb == "minimise" || verb == "restore" || verb == "close") {
     step.kind = verb == "activate"     ? Kind::Activate
                 : verb == "deactivate" ? Kind::Deactivate
                 : verb == "minimise"   ? Kind::Minimise
+                : verb == "close"      ? Kind::Close
                                        : Kind::Restore;
     if (w.size() != 1) {
       why = verb + " takes nothing";

@@ -24,6 +24,8 @@
 //   minimise                    the program's window is minimised (the
 //                               program loses the keyboard with it)
 //   restore                     and brought back from the task bar
+//   close                       the program's window is closed (its close
+//                               button, Alt+F4): the program is asked to end
 //   sleep MS [real]             lets MS milliseconds pass
 //   wait dialog NAME [MS]       until a dialog of template NAME is open and
 //                               shown (done with its initialisation, which
@@ -81,6 +83,7 @@ struct ScriptStep {
     Activate,
     Minimise,
     Restore,
+    Close,
     Sleep,
     WaitDialog,
     WaitClosed,

@@ -60,7 +60,7 @@ constexpr std::array<ScreenButton, 5> kButtons{{
     {3054, 356, 286, 87, 28, "reset15u.ima", "reset15d.ima", "FEWAREFR", kScreenWait},
 }};
 
-enum class Report { None, Removed, Start };
+enum class Report { None, Removed, HostLeft, Start };
 
 class CWaitDlg : public CFrontEndScreen {
  public:
@@ -98,6 +98,11 @@ class CWaitDlg : public CFrontEndScreen {
       case Report::Removed:
         StopTimers();
         m_app.ShowTextBox("FEWAERR1");
+        End(kScreenSessions);
+        break;
+      case Report::HostLeft:
+        StopTimers();
+        m_app.ShowTextBox("HOSTLEFT");
         End(kScreenSessions);
         break;
       case Report::Start:
@@ -158,10 +163,13 @@ class CWaitDlg : public CFrontEndScreen {
           std::array<std::uint8_t, 12> start{};
           ByteWriter(start).WriteAt<std::uint16_t>(0, PKT_START);
           g_session->Send(kAllPlayersSlot, start.data(), start.size());
+          Flash(kStart, kFlashMs);
         } else {
-          Button(kStart).SetDisabled(1);
+          // Somebody came into the session since Start lit and is not ready
+          // yet: the list shows who, Start goes out, and the player is told.
+          RefreshPlayers();
+          m_app.ShowTextBox("FEWANRDY");
         }
-        Flash(kStart, kFlashMs);
         return false;
       case kButtons[kSend].id:
         SendChat(window);
@@ -325,6 +333,10 @@ class CWaitDlg : public CFrontEndScreen {
         // What the server sends behind the start (the world, the chapters)
         // belongs to the game's dispatcher, not to this room.
         report = Report::Start;
+        break;
+      } else if (type == PKT_END_GAME && from != HVM_ID_NONE && from == g_session->ServerSeen()) {
+        // The host left the room, and its session ends with it.
+        report = Report::HostLeft;
         break;
       } else if (type == PKT_REMOVE_PLAYER && r.ReadAt(8, id)) {
         const int answer = g_session->multi ? g_session->multi->DeletePlayer(id) : -1;

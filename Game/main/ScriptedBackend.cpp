@@ -173,7 +173,8 @@ void ScriptedBackend::Advance() {
         step.kind == ScriptStep::Kind::Hold || step.kind == ScriptStep::Kind::Release ||
         step.kind == ScriptStep::Kind::Key || step.kind == ScriptStep::Kind::Text ||
         step.kind == ScriptStep::Kind::Deactivate || step.kind == ScriptStep::Kind::Activate ||
-        step.kind == ScriptStep::Kind::Minimise || step.kind == ScriptStep::Kind::Restore)
+        step.kind == ScriptStep::Kind::Minimise || step.kind == ScriptStep::Kind::Restore ||
+        step.kind == ScriptStep::Kind::Close)
       break;
   }
   if (stepIndex_ == steps_.size() && !ended_) {
@@ -258,6 +259,9 @@ bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {
     case Kind::Minimise:
     case Kind::Restore:
       SetMinimized(step.kind == Kind::Minimise);
+      return true;
+    case Kind::Close:
+      AskToQuit();
       return true;
     case Kind::Sleep:
       return (step.realTime ? WallClockMs() - stepStartWall_ : waited) >= step.number;

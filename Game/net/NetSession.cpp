@@ -353,12 +353,21 @@ std::vector<std::uint8_t> CNetSession::TakeKeptLoad() { return std::exchange(gam
 bool CNetSession::AgreedLoadWaits() {
   if (!game.loadAgreed || !queue) return false;
   Pump(0);
-  return queue->AnyWaiting([this](std::span<const std::uint8_t> packet) {
+  return queue->AnyWaiting([this](std::span<const std::uint8_t> packet, std::uint32_t) {
     const plat::ByteReader r(packet);
     std::uint16_t type = 0;
     std::uint32_t identifier = 0;
     return r.ReadAt(0, type) && type == PKT_LOAD_GAME && r.ReadAt(kLoadIdentifierAt, identifier) &&
            identifier == game.agreedLoadId;
+  });
+}
+
+bool CNetSession::HostLeaveWaits() {
+  if (!queue || game.ended) return false;
+  Pump(0);
+  return queue->AnyWaiting([this](std::span<const std::uint8_t> packet, std::uint32_t from) {
+    std::uint16_t type = 0;
+    return from != HVM_ID_NONE && from == serverId_ && plat::ByteReader(packet).ReadAt(0, type) && type == PKT_END_GAME;
   });
 }
 

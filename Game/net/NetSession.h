@@ -133,6 +133,9 @@ class CNetSession {
   // The load data packet of the agreed load has come and waits for the
   // dispatcher (what the library holds is taken into the queue first).
   bool AgreedLoadWaits();
+  // The server's word that the host left (5) has come and waits for the
+  // dispatcher, as AgreedLoadWaits looks.
+  bool HostLeaveWaits();
 
   std::unique_ptr<CHvMulti> multi;
   std::unique_ptr<CHvChatManager> chat;

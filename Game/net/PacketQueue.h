@@ -59,11 +59,12 @@ class CPacketQueue {
   // Takes back a lent node: unlinks and frees it.
   void ReleaseNode(PacketNode* node);
   // Whether a packet in the ring, not yet handed out, satisfies `match`
-  // (called with the packet's bytes).
+  // (called with the packet's bytes and its sender).
   template <class Match>
   bool AnyWaiting(Match match) const {
     for (const PacketNode* n = read; n != write; n = n->next)
-      if (n->result == HVM_MSG_PACKET && match(std::span<const std::uint8_t>(n->buffer.get(), n->length))) return true;
+      if (n->result == HVM_MSG_PACKET && match(std::span<const std::uint8_t>(n->buffer.get(), n->length), n->from))
+        return true;
     return false;
   }
   // The next outgoing sequence number towards library player `to` (then

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/core/sudden_end.h"
+#include "platform/core/leave_before_end.h"
 
 namespace plat {
 namespace {
@@ -38,7 +38,7 @@ void DescribeWindowLoss(char (&cause)[200], const char* display) {
 int OnRequestFailed(Display* display, XErrorEvent* error) {
   const unsigned long window = g_watchedWindow.load(std::memory_order_acquire);
   const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-  if (window != 0 && gone && error->resourceid == window) EndAtOnce(g_windowCause, g_exitCode.load());
+  if (window != 0 && gone && error->resourceid == window) EndAfterLeave(g_windowCause, g_exitCode.load());
   return g_previousRequestHandler ? g_previousRequestHandler(display, error) : 0;
 }
 
@@ -47,7 +47,7 @@ int OnRequestFailed(Display* display, XErrorEvent* error) {
 int OnConnectionBroken(Display* display) {
   char cause[200];
   DescribeLoss(cause, XDisplayString(display));
-  EndAtOnce(cause, g_exitCode.load());
+  EndAfterLeave(cause, g_exitCode.load());
 }
 
 // The server has closed its end (or the socket failed): a poll, which a
@@ -59,7 +59,7 @@ bool ConnectionBroken(int fd) {
 
 void OnFault(int signal, siginfo_t* info, void*) {
   const int fd = g_watchedConnection.load(std::memory_order_acquire);
-  if (fd >= 0 && ConnectionBroken(fd)) EndAtOnce(g_watchedCause, g_exitCode.load());
+  if (fd >= 0 && ConnectionBroken(fd)) EndAfterLeave(g_watchedCause, g_exitCode.load());
   // Not ours: the handler before takes the fault again as the instruction
   // runs again (a signal sent, not raised by a fault, is sent again).
   ::sigaction(signal, &g_previousFault, nullptr);

@@ -4,8 +4,9 @@
 // another program. Xlib's own answer is exit(), which runs the static
 // objects' teardown under the program's running threads and then waits on the
 // dead connection (or exit(1) with its report of the failed request); instead
-// the program ends at once (platform/core/sudden_end.h), naming the display
-// on standard error.
+// the thread that found the loss goes no further, and the program ends as
+// soon as it has left its session (platform/core/leave_before_end.h), naming
+// the display on standard error.
 
 struct SDL_Window;
 

@@ -110,6 +110,10 @@ void HeadlessBackend::SetMinimized(bool minimized, DWORD afterMs) {
   });
 }
 
+void HeadlessBackend::AskToQuit(DWORD afterMs) {
+  Queue(afterMs, [] { input::RequestQuit(); });
+}
+
 int HeadlessBackend::RunUntilIdle() {
   const PumpResult r = PumpUntilIdle();
   sawQuit_ = r.sawQuit;

@@ -48,6 +48,8 @@ class HeadlessBackend : public Backend {
   void PressKey(UINT vk, DWORD afterMs = 0);  // down and up
   void SetAppActive(bool active, DWORD afterMs = 0);
   void SetMinimized(bool minimized, DWORD afterMs = 0);
+  // The program's window closed by the player: the program is asked to end.
+  void AskToQuit(DWORD afterMs = 0);
   bool ScriptDone() const { return script_.empty(); }
 
   // PumpUntilIdle and PumpFor (platform/user/pump.h), remembering whether the

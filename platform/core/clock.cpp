@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/leave_before_end.h"
 #include "platform/core/lifelong.h"
 
 namespace plat {
@@ -94,6 +95,7 @@ void SetIdleHook(std::function<void()> hook) {
 }
 
 void RunIdleHook() {
+  HoldForEnd();
   // A hook that waits (and so runs the hook) must not recurse into itself.
   thread_local bool running = false;
   if (running) return;

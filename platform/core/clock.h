@@ -39,7 +39,8 @@ void AdvanceVirtualClock(DWORD ms);
 // Called by every wait of the game thread (Sleep, message waits, busy retries)
 // so the backend can pump its window and input events. Empty by default.
 // The hook runs only on the thread that installed it (the backend's events
-// belong to that thread); RunIdleHook on any other thread does nothing.
+// belong to that thread); RunIdleHook on any other thread does nothing. A
+// program whose end has been asked for is held here (leave_before_end.h).
 void SetIdleHook(std::function<void()> hook);
 void RunIdleHook();
 

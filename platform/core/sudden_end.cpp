@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/core/leave_before_end.h"
 #include "platform/core/process.h"
 
 namespace plat {
@@ -34,7 +35,7 @@ const char* CauseOf(int signal) {
   }
 }
 
-void OnTerminationSignal(int signal) { EndAtOnce(CauseOf(signal), 128 + signal); }
+void OnTerminationSignal(int signal) { AskEndAfterLeave(CauseOf(signal), 128 + signal); }
 
 }  // namespace
 

@@ -14,8 +14,9 @@ namespace plat {
 [[noreturn]] void EndAtOnce(const char* cause, int exitCode);
 
 // From now on SIGTERM, SIGINT and SIGHUP end the program as EndAtOnce does,
-// with 128 + the signal's number. Called once, on the program's thread, before
-// any library installs handlers of its own (SDL leaves those it finds).
+// with 128 + the signal's number, once it has left its session
+// (leave_before_end.h). Called once, on the program's thread, before any
+// library installs handlers of its own (SDL leaves those it finds).
 void EndOnTerminationSignals();
 
 }  // namespace plat

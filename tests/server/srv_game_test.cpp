@@ -377,8 +377,9 @@ TEST_F(SrvGameTest, TurnEndsWhenEveryHumanIsDoneAndAdvancesTheOrbits) {
 }
 
 // A player who quits is reported gone by the library too: the others hear
-// of its chapter once. The host's leave ends the session, and nobody is told.
-TEST(SrvGameLeave, AQuitAndTheLibrarysLeaveAreOneLeaveAndTheHostsLeaveTellsNobody) {
+// of its chapter once. The host's leave ends the game as its end of the game
+// does: the others hear that, and nothing of its chapter.
+TEST(SrvGameLeave, AQuitAndTheLibrarysLeaveAreOneLeaveAndTheHostsLeaveEndsTheGame) {
   const quentest::TempDir dir("quen_srv_leave");
   const std::string path = FolderPath(dir) + "leave.log";
   RecordingOutbox out;
@@ -405,9 +406,14 @@ TEST(SrvGameLeave, AQuitAndTheLibrarysLeaveAreOneLeaveAndTheHostsLeaveTellsNobod
   }
   EXPECT_FALSE(game.Ended()) << "two players remain";
 
+  // The turn waits for the host alone when it goes: none is played after it.
+  ASSERT_TRUE(game.Receive(9, EndTurn(0)));
   out.sent.clear();
   game.PlayerLeft(7);
-  EXPECT_TRUE(out.sent.empty());
+  EXPECT_TRUE(game.Ended());
+  ASSERT_EQ(out.sent.size(), 1u);
+  EXPECT_EQ(out.Of(9, PKT_END_GAME).size(), 1u);
+  EXPECT_EQ(game.World().turn, 0u);
   std::ifstream in(path);
   int leaves = 0;
   for (std::string line; std::getline(in, line);) leaves += line.find(" left") != std::string::npos;
@@ -429,6 +435,19 @@ TEST(SrvGameLeave, TheHostsEndOfTheGameIsToldToTheOthersInPlay) {
   EXPECT_TRUE(game.Ended());
   for (std::uint32_t p : {8u, 9u}) EXPECT_EQ(out.Of(p, PKT_END_GAME).size(), 1u) << p;
   EXPECT_TRUE(out.Of(7, PKT_END_GAME).empty());
+}
+
+// A host leaving its waiting room ends the game there too: the rooms hear it.
+TEST(SrvGameLeave, TheHostsLeaveBeforeTheStartIsToldToTheWaitingRoom) {
+  const quentest::TempDir dir("quen_srv_host_leaves_room");
+  RecordingOutbox out;
+  SrvLog log;
+  SrvGame game(out, log, nullptr, 1234, FolderPath(dir));
+  game.SetHost(7);
+  for (std::uint32_t p : {7u, 8u}) game.PlayerJoined(p);
+  game.PlayerLeft(7);
+  EXPECT_TRUE(game.Ended());
+  EXPECT_EQ(out.Of(8, PKT_END_GAME).size(), 1u);
 }
 
 TEST_F(SrvGameTest, MalformedAndStrangersPacketsAreRefusedWithoutEffect) {

@@ -21,8 +21,12 @@ struct StandInLibrary : CHvMulti {
   // Sends to these players are refused as busy; `allBusy` refuses every send.
   std::set<std::uint32_t> busyFor;
   bool allBusy = false;
+  // Every send is refused as busy until the library has been flushed this often.
+  int busyUntilFlush = 0;
   std::map<std::uint32_t, std::vector<std::vector<std::uint8_t>>> delivered;
   std::map<std::uint32_t, int> attempts;
+  int flushes = 0;
+  std::map<std::uint32_t, std::size_t> deliveredAtClose;
   std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> inbox;
 
   int JoinAsServer(const char*, HvMPlayer_Struct* player) override {
@@ -37,12 +41,20 @@ struct StandInLibrary : CHvMulti {
   }
   int Send(std::uint32_t, std::uint32_t to, const void* data, std::uint32_t length, std::uint8_t, int) override {
     ++attempts[to];
-    if (allBusy || busyFor.count(to) != 0) return HVM_ERR_BUSY;
+    if (allBusy || busyFor.count(to) != 0 || flushes < busyUntilFlush) return HVM_ERR_BUSY;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     delivered[to].emplace_back(bytes, bytes + length);
     return 0;
   }
-  int Flush() override { return 0; }
+  int Flush() override {
+    ++flushes;
+    return 0;
+  }
+  // The packets delivered to each player when the session was closed.
+  int CloseSession() override {
+    for (const auto& [player, packets] : delivered) deliveredAtClose[player] = packets.size();
+    return 0;
+  }
   int CheckMessages() override { return static_cast<int>(inbox.size()); }
   int GetTop(std::uint8_t* buffer, std::uint32_t* length, std::uint32_t* from, std::uint32_t* to,
              std::uint32_t* extra) override {
@@ -149,4 +161,28 @@ TEST_F(SrvNetLinkTest, WhileTheLibraryIsBusyPacketsWaitAndGoOutInOrderNumberedWi
     EXPECT_EQ(types[2], PKT_SOLAR_SYSTEM);
     EXPECT_EQ(types.back(), PKT_START);
   }
+}
+
+// The game ends while the library is busy: what it queued (the host's leave
+// told to the others last) is handed over, busy or not for a while yet,
+// before the server leaves the session.
+TEST_F(SrvNetLinkTest, WhatWaitsWhenTheGameEndsIsHandedOverBeforeTheSessionIsLeft) {
+  library.From(kHost, Pkt<12>(PKT_CHAPTER_REPORTS).U16(8, 101));
+  library.From(kHost, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 0));
+  library.From(kReader, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 8));
+  PumpAll();
+  library.allBusy = true;
+  library.From(kHost, Pkt<12>(PKT_START));
+  library.From(kHost, Pkt<40>(PKT_GAME_CONFIG).U16(14, 1).U16(16, 10));
+  library.From(kHost, Pkt<8>(PKT_END_GAME));
+  PumpAll();
+  ASSERT_TRUE(game.Ended());
+  ASSERT_GT(link.Waiting(kReader), 10u);
+  library.allBusy = false;
+  library.busyUntilFlush = library.flushes + 20;
+  link.Leave();
+  EXPECT_EQ(link.Waiting(kReader), 0u);
+  ASSERT_FALSE(library.delivered[kReader].empty());
+  EXPECT_EQ(ReadU16(library.delivered[kReader].back(), 0), PKT_END_GAME);
+  EXPECT_EQ(library.deliveredAtClose[kReader], library.delivered[kReader].size());
 }

@@ -63,10 +63,10 @@ TEST(GameScript, ParsesEveryStep) {
   const auto steps = ParseGameScript(
       "# start\n\nclick 10 20\nclick 799 599 right\nkey ESCAPE\nkey F12\nkey q\ntext \"Ada 7\"\nsleep 50\n"
       "wait dialog IDD_OK_DLG\nwait text \"Press OK\" 300\nwait packet 53\nwait frames 4\ncapture out.png  # done\n"
-      "move 799 599\n",
+      "move 799 599\nclose\n",
       error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 13u);
+  ASSERT_EQ(steps->size(), 14u);
   using Kind = ScriptStep::Kind;
   EXPECT_EQ((*steps)[0].kind, Kind::Click);
   EXPECT_EQ((*steps)[0].y, 20);
@@ -83,6 +83,7 @@ TEST(GameScript, ParsesEveryStep) {
   EXPECT_EQ((*steps)[12].kind, Kind::Move);
   EXPECT_EQ((*steps)[12].x, 799);
   EXPECT_EQ((*steps)[12].y, 599);
+  EXPECT_EQ((*steps)[13].kind, Kind::Close);
 }
 
 TEST(GameScript, WaitsOnControlsAndOnTheWallClock) {
@@ -160,7 +161,8 @@ TEST(GameScript, RefusesWhatItCannotRun) {
                           "wait gone a b",
                           "wait file",
                           "move 800 1",
-                          "move 1"}) {
+                          "move 1",
+                          "close now"}) {
     std::string error;
     EXPECT_FALSE(ParseGameScript(std::string("sleep 1\n") + bad + "\n", error)) << bad;
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;

@@ -19,10 +19,13 @@
 #include "Game/frontend/FrontEndControls.h"
 #include "Game/frontend/ScreenFlow.h"
 #include "Game/net/NetSession.h"
+#include "Game/net/SessionPackets.h"
 #include "Game/save/EmailTurn.h"
 #include "Game/save/SaveGame.h"
 #include "Game/save/ServerSave.h"
 #include "media/CDDraw.h"
+#include "media/CImageButton.h"
+#include "media/CSprite.h"
 #include "platform/core/clock.h"
 #include "platform/core/registry.h"
 #include "platform/dialog/dialog.h"
@@ -195,6 +198,62 @@ void ExpectLeavingTold(ScreenFlowRun& t, Press leave) {
 TEST_F(ScreenFlowRun, LeavingTheWaitingRoomByItsButtonTellsTheOthers) { ExpectLeavingTold(*this, {609, 74}); }
 
 TEST_F(ScreenFlowRun, LeavingTheWaitingRoomByEscapeTellsTheOthers) { ExpectLeavingTold(*this, {0, 0, VK_ESCAPE}); }
+
+// The host's Start, lit once the other player is ready, is clicked as a third
+// player comes into the session: the click starts nothing, says why, and
+// leaves Start out and drawn so.
+TEST_F(ScreenFlowRun, AClickOnStartThatCannotStartTheGameSaysWhyAndStartGoesOut) {
+  nettest::FakeMulti* library = nullptr;
+  std::string expected, told, drawn;
+  HWND room = nullptr;
+  DWORD clickedAt = 0;
+  bool litWhenTold = true, startSent = false;
+  Flow(
+      21,
+      {{"IDD_WAIT", {{200, 300}, {0, 0, VK_ESCAPE}}},
+       {"IDD_OK_DLG", {{0, 0, VK_RETURN}}},
+       {"IDD_SERVICE", {{0, 0, VK_ESCAPE}}},
+       {"IDD_MAIN", {{0, 0, VK_ESCAPE}}}},
+      [&](CClntApp& app) {
+        expected = app.Text("FEWANRDY");
+        auto fake = std::make_unique<nettest::FakeMulti>();
+        library = fake.get();
+        library->players = {HvMPlayerInfo{77, false, true, "Me", "Me"}, HvMPlayerInfo{78, false, false, "You", "You"}};
+        const auto ready = ReadyPacket{78, 1}.Build();
+        library->inbox.push_back({HVM_MSG_PACKET, {ready.bytes.begin(), ready.bytes.end()}, 0});
+        g_session->player.id = 77;
+        g_session->multi = std::move(fake);
+        g_session->StartReceiving();
+        app.ChooseChapter(6, app.ChaptersPerGuild());
+        app.ChooseToHost();
+      },
+      [&] {
+        startSent = std::any_of(library->sent.begin(), library->sent.end(),
+                                [](const nettest::Sent& p) { return p.bytes.size() == 12 && p.bytes[0] == 0; });
+        const HWND box = GetActiveWindow();
+        const auto open = OpenDialogTemplates();
+        if (room && told.empty() && !open.empty() && open.back() == "IDD_OK_DLG") {
+          told = static_cast<COkDlg*>(reinterpret_cast<CDlgBase*>(GetWindowLongPtr(box, GWLP_USERDATA)))->m_text;
+          const HWND start = GetDlgItem(room, 3052);
+          litWhenTold = IsWindowEnabled(start) != FALSE;
+          drawn = reinterpret_cast<CImageButton*>(GetWindowLongPtr(start, GWLP_USERDATA))->sprite->imageName;
+        }
+        // Told nothing within a minute: the room is left, and the run ends.
+        if (clickedAt != 0 && told.empty() && timeGetTime() - clickedAt > 60000) {
+          backend->Click(609, 74);
+          clickedAt = 0;
+        }
+        if (room || top != "IDD_WAIT" || !IsWindowEnabled(GetDlgItem(topWindow, 3052))) return;
+        room = topWindow;
+        library->players.push_back(HvMPlayerInfo{79, false, false, "Late", "Late"});
+        backend->Click(609, 146);
+        clickedAt = timeGetTime();
+      });
+  EXPECT_EQ(told, expected);
+  EXPECT_FALSE(litWhenTold);
+  EXPECT_NE(drawn.find("strgmegr.ima"), std::string::npos) << drawn;
+  EXPECT_FALSE(startSent);
+}
 
 // A saved game's host that does not say within 10 s whether it sends the game
 // means the file is needed here; without it the player hears so once, and

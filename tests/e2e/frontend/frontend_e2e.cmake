@@ -431,6 +431,16 @@ quen_two_players_run(TwoPlayersRestartAndTheHostQuits restart
 # The host aborts the game to the title: the other player is told that the
 # host has left the game, and goes to the title too.
 quen_two_players_run(TwoPlayersTheHostAbortsAndTheOtherIsTold hostabort ha_join_host_gone.png)
+# The host's program ends otherwise than by its quit question while the
+# other player has its options open: its window closed (the program told to
+# quit in play without the question), or SIGTERM. Either way the server takes
+# it as the host's end of the game, the options give way within seconds, the
+# other player is told that the host has left the game and goes to the title.
+quen_two_players_run(TwoPlayersTheHostClosesItsWindowAndTheOtherIsTold hostgone-close hg_join_options.png)
+quen_two_players_run(TwoPlayersTheHostEndedBySigtermAndTheOtherIsTold hostgone-signal hg_join_options.png)
+# The host leaves its waiting room with the other player in it: that player
+# is told that the host has left and is back on the list of sessions.
+quen_two_players_run(TwoPlayersTheHostLeavesItsWaitingRoomAndTheOtherIsTold roomleave "" "joined the session")
 # Three players and a load in play: the second player agrees to the host's
 # load and opens its options before the third agrees, so the load comes while
 # they are open. They give way, every copy loads, and the loaded turn comes at

@@ -34,6 +34,8 @@
 # and the files the run leaves are BASE's. With NAME_copy.sh, the runner
 # sources it once the joining player's cue is met, before that player comes:
 # it makes the copies that player finds in its save folder (SAVEJOIN).
+# With NAME_end.sh, the runner sources it first: it ends the host's program
+# from outside while the run goes on (see host_ends.sh).
 # Usage: run_two_players_game.sh QUENBAR WORKDIR USERINFO NAME GOLDEN CAPTURES [JOIN_AFTER]
 set -u
 quenbar=$1 workdir=$2 userinfo=$3 name=$4 golden=$5 captures=${6:-} join_after=${7:-}
@@ -46,6 +48,7 @@ cat_case() {
 }
 copies=
 [ -f "$here/${name}_copy.sh" ] && copies=$here/${name}_copy.sh
+if [ -f "$here/${name}_end.sh" ]; then . "$here/${name}_end.sh" || exit 1; fi
 logs=$(mktemp -d) || exit 1
 cd "$workdir" || exit 1
 # The played turns leave autosaves the other runs must not find, and a run

@@ -5,6 +5,9 @@
 # With third_script set, a third player plays it, reading its registry from
 # third_config, and comes right before the joining player; its error output
 # goes to $logs/third.
+# With end_host set (host_ends.sh), that function runs beside the host from
+# its start, the host starting with host_options in place of --headless and
+# judged by the exit code host_code.
 
 # run_pair HOST_SCRIPT JOIN_SCRIPT SECONDS [JOIN_CONFIG_DIR [JOIN_AFTER
 # [BEFORE_JOIN]]]: sets host_rc and join_rc; the players' error output goes to
@@ -24,9 +27,10 @@ run_pair() {
   # The host's server is kept after its script's end only while the other
   # players play; they keep nobody's game.
   : >"$logs/joiner_plays"
-  QUENBAR_SCRIPT_GRACE_WHILE=$logs/joiner_plays timeout -k 5 "$3" "$quenbar" --headless --script "$1" \
-    2>"$logs/host" &
+  QUENBAR_SCRIPT_GRACE_WHILE=$logs/joiner_plays timeout -k 5 "$3" "$quenbar" ${host_options:---headless} \
+    --script "$1" 2>"$logs/host" &
   host=$!
+  if [ -n "${end_host:-}" ]; then "$end_host" & fi
   # By default the joining player comes once the host's server is in the
   # session, and takes its chapter while the host is still choosing: in the
   # other orders the game has been seen to start with another set-up (other
@@ -54,10 +58,12 @@ run_pair() {
   host_rc=$?
 }
 
-# All met every wait of their scripts and ended with 0, by themselves or
-# told to quit at their scripts' ends.
+# All met every wait of their scripts and ended with 0 (a host ended from
+# outside with host_code), by themselves or told to quit at their scripts'
+# ends.
 pair_ended() {
-  ! grep -q "script line" "$logs/host" "$logs/join" ${third_script:+"$logs/third"} && [ "$host_rc" -eq 0 ] &&
+  ! grep -q "script line" "$logs/host" "$logs/join" ${third_script:+"$logs/third"} &&
+    [ "$host_rc" -eq "${host_code:-0}" ] &&
     [ "$join_rc" -eq 0 ] && [ "$third_rc" -eq 0 ]
 }
 

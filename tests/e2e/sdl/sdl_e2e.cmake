@@ -25,6 +25,12 @@ quen_window_run(ClickTakesTheKeyboardBackAfterASecondWindow run_second_window.sh
 # ends at once with its code and its reason, its game server with it.
 quen_window_run(LostDisplayOrSignalEndsTheGameAtOnce run_display_lost.sh game 400
   "SIGTERM ended the program at the title")
+# A host playing in a window whose window another program destroys, or whose
+# X server ends, under a game in play with the other player's options open:
+# the other player is told that the host has left the game, and goes to the
+# title (e2e/multiplayer's hostgone runs).
+quen_two_players_run(TwoPlayersTheHostsWindowDestroyedAndTheOtherIsTold hostgone-window hg_join_options.png)
+quen_two_players_run(TwoPlayersTheHostsDisplayLostAndTheOtherIsTold hostgone-display hg_join_options.png)
 # The X server ended at moments spread over the program's first second, as
 # it opens its window: each try ends at once with 5 or 6 and its reason.
 quen_window_run(ADisplayLostAsTheWindowOpensEndsTheProgram run_display_lost_early.sh frontend 120
