@@ -95,6 +95,20 @@ struct SrvNetLinkTest : testing::Test {
     for (int i = 0; i < 1000 && !library.inbox.empty(); ++i) ASSERT_TRUE(link.Pump(game));
     ASSERT_TRUE(link.Pump(game));
   }
+  // The host and the reader take their chapters; then, the library busy, the
+  // host starts the game (answering the server's question, 50, with its
+  // configuration) and sends `last` when it names a packet.
+  void StartWhileTheLibraryIsBusy(std::vector<std::uint8_t> last = {}) {
+    library.From(kHost, Pkt<12>(PKT_CHAPTER_REPORTS).U16(8, 101));
+    library.From(kHost, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 0));
+    library.From(kReader, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 8));
+    PumpAll();
+    library.allBusy = true;
+    library.From(kHost, Pkt<12>(PKT_START));
+    library.From(kHost, Pkt<40>(PKT_GAME_CONFIG).U16(14, 1).U16(16, 10));
+    if (!last.empty()) library.From(kHost, std::move(last));
+    PumpAll();
+  }
 };
 
 std::vector<std::uint8_t> Reports() { return Pkt<12>(PKT_CHAPTER_REPORTS); }
@@ -133,15 +147,7 @@ TEST_F(SrvNetLinkTest, APlayerWhoTakesNothingWaitsAloneAndIsDroppedAtItsLimit) {
 }
 
 TEST_F(SrvNetLinkTest, WhileTheLibraryIsBusyPacketsWaitAndGoOutInOrderNumberedWithoutAGap) {
-  library.From(kHost, Pkt<12>(PKT_CHAPTER_REPORTS).U16(8, 101));
-  library.From(kHost, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 0));
-  library.From(kReader, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 8));
-  PumpAll();
-  library.allBusy = true;
-  library.From(kHost, Pkt<12>(PKT_START));
-  // The host's game answers the server's question (50) with its configuration.
-  library.From(kHost, Pkt<40>(PKT_GAME_CONFIG).U16(14, 1).U16(16, 10));
-  PumpAll();
+  StartWhileTheLibraryIsBusy();
   ASSERT_TRUE(game.Started());
   EXPECT_GT(link.Waiting(kReader), 10u);
   library.allBusy = false;
@@ -167,15 +173,7 @@ TEST_F(SrvNetLinkTest, WhileTheLibraryIsBusyPacketsWaitAndGoOutInOrderNumberedWi
 // told to the others last) is handed over, busy or not for a while yet,
 // before the server leaves the session.
 TEST_F(SrvNetLinkTest, WhatWaitsWhenTheGameEndsIsHandedOverBeforeTheSessionIsLeft) {
-  library.From(kHost, Pkt<12>(PKT_CHAPTER_REPORTS).U16(8, 101));
-  library.From(kHost, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 0));
-  library.From(kReader, Pkt<48>(PKT_CHAPTER_CLAIM).U16(8, 8));
-  PumpAll();
-  library.allBusy = true;
-  library.From(kHost, Pkt<12>(PKT_START));
-  library.From(kHost, Pkt<40>(PKT_GAME_CONFIG).U16(14, 1).U16(16, 10));
-  library.From(kHost, Pkt<8>(PKT_END_GAME));
-  PumpAll();
+  StartWhileTheLibraryIsBusy(Pkt<8>(PKT_END_GAME));
   ASSERT_TRUE(game.Ended());
   ASSERT_GT(link.Waiting(kReader), 10u);
   library.allBusy = false;

@@ -532,7 +532,11 @@ namespace {
 // dialog, the question after a name in use answered No or the refusal of the
 // autosave's name, leaves the list drawn whole.
 TEST_F(DialogRuns, SaveListLinesStayDrawnAndShortOfTheScrollBar) {
+  // The games bear one time, so that they list in name order however slowly
+  // a busy machine writes them.
   for (int i = 0; i < 8; ++i) box.Write("game" + std::to_string(i) + ".clt", "client");
+  const auto written = std::filesystem::last_write_time(box.Host("game0.clt"));
+  for (int i = 1; i < 8; ++i) std::filesystem::last_write_time(box.Host("game" + std::to_string(i) + ".clt"), written);
   const std::string newest = "the siege of the outer belt by the verdant fleet in the twentieth turn.clt";
   box.Write(newest, "client");
   std::filesystem::last_write_time(box.Host(newest),

@@ -18,3 +18,15 @@ end_host() {
   after_host
 }
 end_host=end_host
+
+# For the cases whose host plays in a window of a display of its own and
+# ends as one whose window or display went (6); the display goes with it.
+host_in_window() {
+  . "$here/../sdl/own_display.sh"
+  own_display 800x600 || { echo "no virtual display answered"; exit 1; }
+  unset SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  host_options=--windowed
+  host_code=6
+  after_host() { kill "$xvfb" 2>/dev/null; }
+}

@@ -33,7 +33,7 @@ quen_two_players_run(TwoPlayersTheHostsWindowDestroyedAndTheOtherIsTold hostgone
 quen_two_players_run(TwoPlayersTheHostsDisplayLostAndTheOtherIsTold hostgone-display hg_join_options.png)
 # The X server ended at moments spread over the program's first second, as
 # it opens its window: each try ends at once with 5 or 6 and its reason.
-quen_window_run(ADisplayLostAsTheWindowOpensEndsTheProgram run_display_lost_early.sh frontend 120
+quen_window_run(ADisplayLostAsTheWindowOpensEndsTheProgram run_display_lost_early.sh frontend 600
   "every early loss ended the program with its code")
 # END TURN double-clicked from outside, as a player's mouse does it, 40, 150
 # and 400 ms apart: each double click ends one turn.

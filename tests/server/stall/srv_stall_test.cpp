@@ -38,11 +38,15 @@ int ServerPid() {
   return 0;
 }
 
-// How long the server takes to answer one whole burst of the requests that
-// the budget lets a member send, sent as fast as it can by a member that reads
-// every answer: the server's work on such a burst as this machine does it at
-// the moment (ms), or a negative number when the answers never all came.
-double ReadBurstMs(CHvMulti& reader, const HvMPlayer_Struct& rp, std::uint32_t server) {
+// `reader` joins the session on `port` and measures how long the server takes
+// to answer one whole burst of the requests that the budget lets a member
+// send, sent as fast as it can by a member that reads every answer: the
+// server's work on such a burst as this machine does it at the moment (ms),
+// or a negative number when it could not join or the answers never all came.
+double JoinAndReadBurstMs(CHvMulti& reader, std::uint16_t port, std::uint32_t server) {
+  HvMPlayer_Struct rp;
+  plat::FixedText::Set(rp.shortName, "Reader");
+  if (reader.OpenAndJoin(hvmtest::FindSession(reader, port, kApplicationGuid), "", &rp) != 0) return -1;
   const int burst = hvm::TransportLimits{}.requestBurst;
   int answered = 0;
   std::vector<hvmtest::Received> in;
@@ -108,10 +112,7 @@ TEST(SrvStall, AGuestWhoReadsNothingDoesNotHoldUpTheHostsAnswers) {
   ASSERT_NE(session, 0u);
   ASSERT_EQ(guest.OpenAndJoin(session, "", &gp), 0);
   CHvMulti reader;
-  HvMPlayer_Struct rp;
-  plat::FixedText::Set(rp.shortName, "Reader");
-  ASSERT_EQ(reader.OpenAndJoin(hvmtest::FindSession(reader, host.GetHostPort(), kApplicationGuid), "", &rp), 0);
-  const double readBurst = ReadBurstMs(reader, rp, server);
+  const double readBurst = JoinAndReadBurstMs(reader, host.GetHostPort(), server);
   ASSERT_GT(readBurst, 0) << folder.Log().substr(0, 4000);
 
   // The host asks whether the game has started and waits for the answer.
@@ -181,10 +182,7 @@ TEST(SrvStall, AGuestFloodingAsFastAsItCanIsDroppedAndTheHostStaysAnswered) {
   // A third member reads what it asks for: it measures the server's work on a
   // burst before the flood.
   CHvMulti reader;
-  HvMPlayer_Struct rp;
-  plat::FixedText::Set(rp.shortName, "Reader");
-  ASSERT_EQ(reader.OpenAndJoin(hvmtest::FindSession(reader, host.GetHostPort(), kApplicationGuid), "", &rp), 0);
-  const double readBurst = ReadBurstMs(reader, rp, server);
+  const double readBurst = JoinAndReadBurstMs(reader, host.GetHostPort(), server);
   ASSERT_GT(readBurst, 0) << folder.Log().substr(0, 4000);
 
   std::vector<hvmtest::Received> in;
