@@ -1,5 +1,6 @@
 #include "Game/main/ScriptedBackend.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Game/app/AppGlobals.h"
@@ -179,6 +181,7 @@ void ScriptedBackend::Advance() {
   }
   if (stepIndex_ == steps_.size() && !ended_) {
     ended_ = true;
+    endedAt_ = now;
     endedAtWall_ = WallClockMs();
   }
   // Counted in real time: the program's own clock runs ahead while it waits on
@@ -192,7 +195,27 @@ void ScriptedBackend::Advance() {
     forcedQuit_ = true;
     PostQuitMessage(0);
   }
+  KeepToTheWallClock();
   advancing_ = false;
+}
+
+void ScriptedBackend::KeepToTheWallClock() const {
+  if (shown_) return;
+  DWORD since = 0;
+  std::uint64_t sinceWall = 0;
+  if (ended_ && !forcedQuit_) {
+    since = endedAt_;
+    sinceWall = endedAtWall_;
+  } else if (stepIndex_ < steps_.size() && stepStarted_ && steps_[stepIndex_].realTime) {
+    since = stepStart_;
+    sinceWall = stepStartWall_;
+  } else {
+    return;
+  }
+  const std::uint64_t drawn = timeGetTime() - since;
+  const std::uint64_t passed = WallClockMs() - sinceWall;
+  if (drawn > passed)
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(drawn - passed, kFramePeriodMs)));
 }
 
 bool ScriptedBackend::RunStep(const ScriptStep& step, DWORD now) {

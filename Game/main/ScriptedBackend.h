@@ -45,6 +45,13 @@ class ScriptedBackend : public plat::HeadlessBackend {
   // True when the step is done (met or given up).
   bool RunStep(const ScriptStep& step, plat::DWORD now);
   void Fail(const ScriptStep& step, const std::string& why);
+  // While the script waits on the wall clock (a step bounded in real time, or
+  // the grace after its end), the program's own clock, which otherwise runs as
+  // fast as the machine draws, is held to the wall clock: a run waiting on
+  // another program leaves the machine's cores to that program and to the
+  // runs beside it. What a wait in real time sees does not depend on how
+  // many frames it took.
+  void KeepToTheWallClock() const;
 
   std::unique_ptr<plat::Backend> shown_;  // the window, or null headless
   std::vector<ScriptStep> steps_;
@@ -54,6 +61,7 @@ class ScriptedBackend : public plat::HeadlessBackend {
   std::uint64_t stepStartWall_ = 0;  // ms on the wall clock, for waits bounded in real time
   std::uint64_t graceMs_;
   std::string graceWhile_;         // the grace ends early once this file is gone
+  plat::DWORD endedAt_ = 0;        // the program's clock when the script ended
   std::uint64_t endedAtWall_ = 0;  // ms on the wall clock when the script ended
   bool ended_ = false;
   bool withoutScript_ = false;
