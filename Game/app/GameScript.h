@@ -55,8 +55,9 @@
 // A wait gives up after MS milliseconds of program time (10000 by default).
 // The headless program's clock races ahead while nothing happens, so a wait
 // on another process ends the line with "real": its MS then count on the
-// wall clock (e.g. "wait packet 0 30000 real"); so may a sleep that lets
-// another process get ahead. A met wait starts the random
+// wall clock (e.g. "wait packet 0 30000 real"), and the program's clock keeps
+// to the wall clock while it waits; so may a sleep that lets another process
+// get ahead. A met wait starts the random
 // numbers over, so what follows it repeats from run to run; an animation the
 // wait left running is over after 120 frames.
 // Game thread only.

@@ -1,6 +1,7 @@
 // The end of a scripted run: the program is given its grace in real time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,29 @@ TEST(ScriptedRun, TheGraceAfterTheEndIsRealTime) {
     EXPECT_TRUE(backend.Succeeded());
   }
   EXPECT_FALSE(QuitPosted());
+  g_stillWorld = false;
+  plat::UseRealClock();
+}
+
+// Frames drawn while a step waits on the wall clock are held to it, so that
+// a run waiting on another program leaves the machine to that program: ten
+// frames take at least nine frames' time on the wall clock.
+TEST(ScriptedRun, AWaitOnTheWallClockHoldsTheProgramsClockToIt) {
+  std::string error;
+  auto steps = ParseGameScript("sleep 60000 real\n", error);
+  ASSERT_TRUE(steps) << error;
+  {
+    ScriptedBackend backend(*steps);
+    backend.Service();
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 10; ++frame) {
+      plat::AdvanceVirtualClock(35);
+      backend.Service();
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9 * 35));
+    EXPECT_FALSE(backend.Succeeded()) << "the sleep is still under way";
+  }
+  QuitPosted();
   g_stillWorld = false;
   plat::UseRealClock();
 }
