@@ -21,6 +21,7 @@ int CHvPlayerList::UpdatePlayerList(CHvMulti* multi) {
     fresh.push_back(e);
   }
   players_ = std::move(fresh);
+  seen_.store(PlayerCount(), std::memory_order_relaxed);
   return PlayerCount();
 }
 

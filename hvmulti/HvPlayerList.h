@@ -4,6 +4,7 @@
 // client-server session is a member of the session but not a player: it is
 // left out.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,9 @@ class CHvPlayerList {
   // players who are still there. Returns the number of players.
   int UpdatePlayerList(CHvMulti* multi);
   int PlayerCount() const { return static_cast<int>(players_.size()); }
+  // The number of players as the list last took them, readable from any
+  // thread and from a signal handler.
+  int PlayersSeen() const { return seen_.load(std::memory_order_relaxed); }
   // The player at `index`, or null past the end.
   const HvMPlayerEntry* GetPlayer(int index) const;
   // Each returns 1 when the player is in the list, 0 otherwise.
@@ -38,4 +42,5 @@ class CHvPlayerList {
 
   std::uint32_t group_;
   std::vector<HvMPlayerEntry> players_;
+  std::atomic<int> seen_{0};
 };

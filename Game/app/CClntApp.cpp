@@ -1,6 +1,5 @@
 #include "Game/app/CClntApp.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Game/app/AppGlobals.h"
@@ -13,6 +12,7 @@
 #include "Game/base/GStartupMessage.h"
 #include "Game/net/NetSession.h"
 #include "hvmulti/HvMulti.h"
+#include "hvmulti/HvPlayerList.h"
 #include "media/CDDraw.h"
 #include "media/CSndPlay.h"
 #include "media/CSprite.h"
@@ -78,10 +78,7 @@ void ShowStartupMessages() {
 class SessionLeave : public ILeaveBeforeEnd {
  public:
   explicit SessionLeave(CNetSession& session) : m_session(session) {}
-  bool Needed() override {
-    const auto players = m_session.multi->GetPlayers();
-    return std::count_if(players.begin(), players.end(), [](const HvMPlayerInfo& p) { return !p.isServer; }) > 1;
-  }
+  bool Needed() override { return m_session.players && m_session.players->PlayersSeen() > 1; }
   void Leave() override { m_session.multi->CloseSession(); }
 
  private:

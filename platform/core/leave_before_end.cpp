@@ -38,11 +38,8 @@ void OnBoundReached(int) { EndAtOnce(g_cause.load(), g_exitCode.load()); }
 
 void Leave() {
   Await(g_askPosted);
-  ILeaveBeforeEnd* leave = g_leave.load();
-  if (leave && leave->Needed()) {
-    Await(g_heldPosted);
-    leave->Leave();
-  }
+  Await(g_heldPosted);
+  if (ILeaveBeforeEnd* leave = g_leave.load()) leave->Leave();
   EndAtOnce(g_cause.load(), g_exitCode.load());
 }
 
@@ -66,7 +63,8 @@ void SetLeaveBeforeEnd(ILeaveBeforeEnd* leave) {
 }
 
 void AskEndAfterLeave(const char* cause, int exitCode) {
-  if (!g_leave.load()) EndAtOnce(cause, exitCode);
+  ILeaveBeforeEnd* leave = g_leave.load();
+  if (!leave || !leave->Needed()) EndAtOnce(cause, exitCode);
   if (g_asked.exchange(true)) return;
   g_cause.store(cause);
   g_exitCode.store(exitCode);

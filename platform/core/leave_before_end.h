@@ -13,15 +13,18 @@ namespace plat {
 
 constexpr unsigned kLeaveBoundSeconds = 10;
 
-// What the program leaves first. Both calls come on the leave's own thread.
+// What the program leaves first.
 class ILeaveBeforeEnd {
  public:
   virtual ~ILeaveBeforeEnd() = default;
   // Whether anybody would miss the leave (a session with others in it).
-  // Asked at once, while the program's thread goes on: it may read only what
-  // is safe to read from another thread. False ends the program at once.
+  // Asked where the end is asked for, from any thread or a signal handler:
+  // it may only read what is safe there (an atomic). False ends the program
+  // at once, where it was asked, as a program alone in its session always
+  // did: no other thread then has a part in its end.
   virtual bool Needed() = 0;
-  // The leave, while the program's thread is held wherever it waits.
+  // The leave, on the leave's own thread while the program's thread is held
+  // wherever it waits.
   virtual void Leave() = 0;
 };
 
