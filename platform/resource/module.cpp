@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +11,7 @@
 
 #include "platform/core/bytes.h"
 #include "platform/core/dospath.h"
+#include "platform/core/files.h"
 #include "platform/core/handle_table.h"
 #include "platform/resource/peimage.h"
 #include "platform/resource/text1252.h"
@@ -35,7 +35,12 @@ std::uint64_t NextSerial() {
 }
 
 struct Module {
-  std::vector<std::uint8_t> bytes;
+  // A module's file is mapped, not read: the art modules run to hundreds of
+  // megabytes, of which a session touches a small part, and a start loads
+  // several of them more than once (its checks, then the game).
+  std::optional<MappedFile> file;
+  std::vector<std::uint8_t> copy;  // a module read from memory
+  std::span<const std::uint8_t> bytes;
   std::vector<ResourceRecord> records;
   std::map<std::pair<ResName, ResName>, std::size_t, KeyLess> index;  // (type, name) -> record
   std::filesystem::path hostPath;                                     // empty for modules read from memory
@@ -73,40 +78,49 @@ thread_local std::string t_error;
 
 HMODULE HandleOf(Module* m) { return reinterpret_cast<HMODULE>(m); }
 
-// Builds a module from its bytes; null (with t_error set) when they are not one.
-std::unique_ptr<Module> MakeModule(std::vector<std::uint8_t> bytes) {
-  auto m = std::make_unique<Module>();
-  m->bytes = std::move(bytes);
-  ResourceListing listing = ReadResourceDirectory(m->bytes);
+// Lists the resources of a module whose bytes are in place; false (with
+// t_error set) when they are not a module.
+bool ListResources(Module& m) {
+  ResourceListing listing = ReadResourceDirectory(m.bytes);
   if (!listing.error.empty()) {
     t_error = listing.error;
-    return nullptr;
+    return false;
   }
-  m->records = std::move(listing.records);
-  for (std::size_t i = 0; i < m->records.size(); ++i) {
-    m->index.emplace(std::make_pair(m->records[i].type, m->records[i].name), i);
+  m.records = std::move(listing.records);
+  for (std::size_t i = 0; i < m.records.size(); ++i) {
+    m.index.emplace(std::make_pair(m.records[i].type, m.records[i].name), i);
   }
+  return true;
+}
+
+std::unique_ptr<Module> ModuleFromMemory(std::span<const std::uint8_t> bytes) {
+  auto m = std::make_unique<Module>();
+  m->copy.assign(bytes.begin(), bytes.end());
+  m->bytes = m->copy;
+  if (!ListResources(*m)) return nullptr;
   return m;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
+// Null (with t_error set) when the file is missing, unreadable or not a module.
+std::unique_ptr<Module> ModuleFromFile(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     t_error = "no such file: " + path.string();
-    return false;
+    return nullptr;
   }
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxModuleBytes) {
+  std::optional<MappedFile> file = MappedFile::OpenHost(path);
+  if (!file || file->size() > kMaxModuleBytes) {
     t_error = "cannot read " + path.string();
-    return false;
+    return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  out.resize(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
-    t_error = "cannot read " + path.string();
-    return false;
+  auto m = std::make_unique<Module>();
+  m->file = std::move(file);
+  m->bytes = m->file->bytes();
+  if (!ListResources(*m)) {
+    t_error = path.string() + ": " + t_error;
+    return nullptr;
   }
-  return true;
+  return m;
 }
 
 std::filesystem::path DefaultProgramModulePath() {
@@ -120,9 +134,7 @@ std::filesystem::path DefaultProgramModulePath() {
 Module* ProgramModule(Registry& reg) {
   if (reg.program != nullptr) return reg.program;
   if (reg.programPath.empty()) reg.programPath = DefaultProgramModulePath();
-  std::vector<std::uint8_t> bytes;
-  std::unique_ptr<Module> m;
-  if (ReadFile(reg.programPath, bytes)) m = MakeModule(std::move(bytes));
+  std::unique_ptr<Module> m = ModuleFromFile(reg.programPath);
   reg.programRead = m != nullptr;
   if (!m) m = std::make_unique<Module>();  // the program still has a module, an empty one
   m->hostPath = reg.programPath;
@@ -210,19 +222,14 @@ HMODULE LoadLibrary(const char* dosOrHostName) {
     ++m->refs;
     return HandleOf(m);
   }
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFile(key, bytes)) return nullptr;
-  auto m = MakeModule(std::move(bytes));
-  if (!m) {
-    t_error = key.string() + ": " + t_error;
-    return nullptr;
-  }
+  auto m = ModuleFromFile(key);
+  if (!m) return nullptr;
   m->hostPath = key;
   return Register(reg, std::move(m));
 }
 
 HMODULE LoadLibraryFromMemory(std::span<const std::uint8_t> bytes) {
-  auto m = MakeModule(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  auto m = ModuleFromMemory(bytes);
   if (!m) return nullptr;
   Registry& reg = Reg();
   std::lock_guard lock(reg.mutex);
@@ -329,7 +336,7 @@ std::span<const BYTE> ResourceBytes(HMODULE module, const ResName& name, const R
   auto it = m->index.find(std::make_pair(type, name));
   if (it == m->index.end()) return {};
   const ResourceRecord& rec = m->records[it->second];
-  return std::span<const BYTE>(m->bytes).subspan(rec.offset, rec.size);
+  return m->bytes.subspan(rec.offset, rec.size);
 }
 
 int LoadString(HMODULE module, UINT id, char* buf, int size) {
