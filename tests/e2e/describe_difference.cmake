@@ -1,3 +1,21 @@
+# quen_same_bytes(A B OUT): OUT is true when the files A and B hold the same
+# bytes. Compared by their digests in this process: a run compares dozens of
+# captures, and a program started for each would cost more than the reading.
+function(quen_same_bytes a b out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(EXISTS ${a} AND EXISTS ${b})
+    file(SIZE ${a} size_a)
+    file(SIZE ${b} size_b)
+    if(size_a EQUAL size_b)
+      file(SHA256 ${a} digest_a)
+      file(SHA256 ${b} digest_b)
+      if(digest_a STREQUAL digest_b)
+        set(${out} TRUE PARENT_SCOPE)
+      endif()
+    endif()
+  endif()
+endfunction()
+
 # quen_describe_difference(CAPTURE GOLDEN OUT): where a capture that differs from
 # its golden copy differs, as a sentence for the failure message, so a run that
 # fails on another machine says what moved without its pictures at hand: the

@@ -17,20 +17,17 @@
 set -u
 gamedata=$1 run=$2 folder=$3
 shift 3
-linked="ART 3DDATA SOUND MOVIES HELP"
 
 rm -rf "$run"
-mkdir -p "$run/c" "$run/config" || exit 1
-mkdir "$run/c/QUENBAR" || exit 1
-for entry in "$gamedata/c/QUENBAR"/* "$gamedata/c/QUENBAR"/.[!.]*; do
-  [ -e "$entry" ] || continue
-  name=${entry##*/}
-  case " $linked " in
-    *" $name "*) cp -al "$entry" "$run/c/QUENBAR/" ;;
-    *) cp -a "$entry" "$run/c/QUENBAR/" ;;
-  esac || { echo "own_installation.sh: $entry could not be laid out in $run"; exit 1; }
-done
-cp -al "$gamedata/d" "$run/d" || exit 1
+mkdir -p "$run/c/QUENBAR" "$run/config" || exit 1
+# Two copies in all, one linking and one copying: a program started is what
+# costs here, and the runs lay out an installation each.
+installed="$gamedata/c/QUENBAR"
+cp -al "$installed/ART" "$installed/3DDATA" "$installed/SOUND" "$installed/MOVIES" "$installed/HELP" \
+  "$run/c/QUENBAR/" &&
+  find "$installed" -mindepth 1 -maxdepth 1 ! -name ART ! -name 3DDATA ! -name SOUND ! -name MOVIES ! -name HELP \
+    -exec cp -a -t "$run/c/QUENBAR/" {} + &&
+  cp -al "$gamedata/d" "$run/d" || { echo "own_installation.sh: $gamedata could not be laid out in $run"; exit 1; }
 # The drives' folders are named whole in the registry file (a line each).
 sed -e "s|^\"C\"=\"$gamedata/c\"\$|\"C\"=\"$run/c\"|" -e "s|^\"D\"=\"$gamedata/d\"\$|\"D\"=\"$run/d\"|" \
   "$gamedata/config/registry.reg" >"$run/config/registry.reg" || exit 1

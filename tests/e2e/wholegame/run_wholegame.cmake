@@ -235,9 +235,8 @@ if(NOT failure)
       set(golden ${HISCORE})
     endif()
     foreach(run RANGE 1 ${RUNS})
-      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORKDIR}/wholegame_run${run}/${file} ${golden}
-        RESULT_VARIABLE differs)
-      if(differs)
+      quen_same_bytes(${WORKDIR}/wholegame_run${run}/${file} ${golden} same_bytes)
+      if(NOT same_bytes)
         quen_describe_difference(${WORKDIR}/wholegame_run${run}/${file} ${golden} where)
         set(failure "${file} of run ${run} differs from ${golden}${where} "
           "(if the change is intended, run tests/e2e/wholegame/refresh_goldens.sh)")
