@@ -8,14 +8,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "platform/display/audio.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/sound/ffmpeg_libraries.h"
 
 namespace plat {
 
@@ -31,11 +24,13 @@ bool PlayableLayout(long rate, int channels) {
   return rate >= kLowestRate && rate <= kHighestRate && channels >= 1 && channels <= kMostChannels;
 }
 
-bool SetUpResampler(SwrContext** resampler, AVChannelLayout& from, AVSampleFormat format, int rate) {
+bool SetUpResampler(const FFmpegFunctions& ff, SwrContext** resampler, AVChannelLayout& from, AVSampleFormat format,
+                    int rate) {
   if (!PlayableLayout(rate, from.nb_channels)) return false;
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  return swr_alloc_set_opts2(resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &from, format, rate, 0, nullptr) >= 0 &&
-         swr_init(*resampler) >= 0;
+  return ff.swr_alloc_set_opts2(resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &from, format, rate, 0, nullptr) >=
+             0 &&
+         ff.swr_init(*resampler) >= 0;
 }
 
 }  // namespace
@@ -45,6 +40,8 @@ bool SetUpResampler(SwrContext** resampler, AVChannelLayout& from, AVSampleForma
 // take and give back heap blocks for every packet, several times a block of
 // music, on the thread that feeds the mix. Other formats go through FFmpeg.
 struct TrackDecoder::State {
+  explicit State(const FFmpegFunctions& functions) : ff(functions) {}
+  const FFmpegFunctions& ff;
   OggVorbis_File vorbis{};
   bool vorbisOpen = false;
   int vorbisChannels = 0;
@@ -66,23 +63,23 @@ struct TrackDecoder::State {
 
   ~State() {
     if (vorbisOpen) ov_clear(&vorbis);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    swr_free(&resampler);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    ff.av_frame_free(&frame);
+    ff.av_packet_free(&packet);
+    ff.swr_free(&resampler);
+    ff.avcodec_free_context(&codec);
+    ff.avformat_close_input(&format);
   }
 
   // Resamples straight onto the end of `pending`, whose room stays from one
   // frame to the next: a warm decoder makes no heap call here. `in` null with
   // no samples drains what the resampler still holds.
   void Convert(const std::uint8_t* const* in, int samples) {
-    const int room = swr_get_out_samples(resampler, samples);
+    const int room = ff.swr_get_out_samples(resampler, samples);
     if (room <= 0) return;
     const std::size_t had = pending.size();
     pending.resize(had + static_cast<std::size_t>(room) * kAudioChannels);
     std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(pending.data() + had)};
-    const int made = swr_convert(resampler, dst, room, const_cast<const std::uint8_t**>(in), samples);
+    const int made = ff.swr_convert(resampler, dst, room, const_cast<const std::uint8_t**>(in), samples);
     pending.resize(had + static_cast<std::size_t>(std::max(made, 0)) * kAudioChannels);
   }
   void Convert(const AVFrame* f) { Convert(f->extended_data, f->nb_samples); }
@@ -95,10 +92,10 @@ struct TrackDecoder::State {
         !f->extended_data)
       return false;
     const auto format = static_cast<AVSampleFormat>(f->format);
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const bool planar = ff.av_sample_fmt_is_planar(format) != 0;
     const int planes = planar ? inputChannels : 1;
     const long long need =
-        static_cast<long long>(f->nb_samples) * av_get_bytes_per_sample(format) * (planar ? 1 : inputChannels);
+        static_cast<long long>(f->nb_samples) * ff.av_get_bytes_per_sample(format) * (planar ? 1 : inputChannels);
     for (int p = 0; p < planes; ++p)
       if (!f->extended_data[p]) return false;
     return f->linesize[0] >= need;
@@ -119,8 +116,8 @@ struct TrackDecoder::State {
     vorbisChannels = info->channels;
     vorbisRate = info->rate;
     AVChannelLayout layout{};
-    av_channel_layout_default(&layout, info->channels);
-    return SetUpResampler(&resampler, layout, AV_SAMPLE_FMT_S16, static_cast<int>(info->rate));
+    ff.av_channel_layout_default(&layout, info->channels);
+    return SetUpResampler(ff, &resampler, layout, AV_SAMPLE_FMT_S16, static_cast<int>(info->rate));
   }
 
   void Decode() { vorbisOpen ? DecodeVorbis() : DecodeOther(); }
@@ -151,11 +148,11 @@ struct TrackDecoder::State {
     while (!finished && pendingAt == pending.size()) {
       pending.clear();
       pendingAt = 0;
-      const int got = avcodec_receive_frame(codec, frame);
+      const int got = ff.avcodec_receive_frame(codec, frame);
       if (got == 0) {
         const bool convertible = Convertible(frame);
         if (convertible) Convert(frame);
-        av_frame_unref(frame);
+        ff.av_frame_unref(frame);
         if (convertible) continue;
         Drain();  // the track ends at the damage
         finished = true;
@@ -171,16 +168,16 @@ struct TrackDecoder::State {
         break;
       }
       if (inputEnded) {
-        avcodec_send_packet(codec, nullptr);
+        ff.avcodec_send_packet(codec, nullptr);
         continue;
       }
-      if (av_read_frame(format, packet) < 0) {
+      if (ff.av_read_frame(format, packet) < 0) {
         inputEnded = true;
-        avcodec_send_packet(codec, nullptr);
+        ff.avcodec_send_packet(codec, nullptr);
         continue;
       }
-      if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
+      if (packet->stream_index == stream) ff.avcodec_send_packet(codec, packet);
+      ff.av_packet_unref(packet);
     }
   }
 };
@@ -189,26 +186,30 @@ TrackDecoder::TrackDecoder(std::unique_ptr<State> state) : state_(std::move(stat
 TrackDecoder::~TrackDecoder() = default;
 
 std::unique_ptr<TrackDecoder> TrackDecoder::Open(const std::filesystem::path& hostPath) {
-  av_log_set_level(AV_LOG_QUIET);
-  auto s = std::make_unique<State>();
+  // Vorbis tracks too are resampled by FFmpeg.
+  const FFmpegFunctions* const ff = FFmpeg();
+  if (!ff) return nullptr;
+  ff->av_log_set_level(AV_LOG_QUIET);
+  auto s = std::make_unique<State>(*ff);
   if (s->OpenVorbis(hostPath)) return std::unique_ptr<TrackDecoder>(new TrackDecoder(std::move(s)));
   if (s->vorbisOpen) return nullptr;  // Vorbis, but the resampler refused it
-  if (avformat_open_input(&s->format, hostPath.c_str(), nullptr, nullptr) < 0) return nullptr;
-  if (avformat_find_stream_info(s->format, nullptr) < 0) return nullptr;
+  if (ff->avformat_open_input(&s->format, hostPath.c_str(), nullptr, nullptr) < 0) return nullptr;
+  if (ff->avformat_find_stream_info(s->format, nullptr) < 0) return nullptr;
   const AVCodec* codec = nullptr;
-  s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  s->stream = ff->av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (s->stream < 0 || !codec) return nullptr;
-  s->codec = avcodec_alloc_context3(codec);
-  if (!s->codec || avcodec_parameters_to_context(s->codec, s->format->streams[s->stream]->codecpar) < 0 ||
-      avcodec_open2(s->codec, codec, nullptr) < 0)
+  s->codec = ff->avcodec_alloc_context3(codec);
+  if (!s->codec || ff->avcodec_parameters_to_context(s->codec, s->format->streams[s->stream]->codecpar) < 0 ||
+      ff->avcodec_open2(s->codec, codec, nullptr) < 0)
     return nullptr;
   if (s->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-    av_channel_layout_default(&s->codec->ch_layout, s->codec->ch_layout.nb_channels);
-  if (!SetUpResampler(&s->resampler, s->codec->ch_layout, s->codec->sample_fmt, s->codec->sample_rate)) return nullptr;
+    ff->av_channel_layout_default(&s->codec->ch_layout, s->codec->ch_layout.nb_channels);
+  if (!SetUpResampler(*ff, &s->resampler, s->codec->ch_layout, s->codec->sample_fmt, s->codec->sample_rate))
+    return nullptr;
   s->inputFormat = s->codec->sample_fmt;
   s->inputChannels = s->codec->ch_layout.nb_channels;
-  s->packet = av_packet_alloc();
-  s->frame = av_frame_alloc();
+  s->packet = ff->av_packet_alloc();
+  s->frame = ff->av_frame_alloc();
   if (!s->packet || !s->frame) return nullptr;
   return std::unique_ptr<TrackDecoder>(new TrackDecoder(std::move(s)));
 }

@@ -5,12 +5,8 @@
 
 #include "platform/core/bytes.h"
 #include "platform/sound/dsound.h"
+#include "platform/sound/ffmpeg_libraries.h"
 #include "platform/video/avistreamheaders.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
 
 namespace plat::video_impl {
 namespace {
@@ -52,12 +48,13 @@ std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
 }
 
 struct InputDeleter {
+  const FFmpegFunctions* ff;
   void operator()(AVFormatContext* c) const {
     AVIOContext* io = c->pb;
-    avformat_close_input(&c);
+    ff->avformat_close_input(&c);
     if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      ff->av_freep(&io->buffer);
+      ff->avio_context_free(&io);
     }
   }
 };
@@ -159,34 +156,36 @@ void AddPacket(AviTrack& t, const AVPacket& pkt, std::int64_t& nextIndex) {
 
 }  // namespace
 
-void QuietFFmpeg() {
+void QuietFFmpeg(const FFmpegFunctions& ff) {
   // Damaged movies are refused by result; FFmpeg's own reports are not the player's.
-  static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+  static const bool quiet = (ff.av_log_set_level(AV_LOG_FATAL), true);
   (void)quiet;
 }
 
 std::optional<AviContents> DemuxAvi(std::span<const BYTE> bytes) {
-  QuietFFmpeg();
+  const FFmpegFunctions* const ff = FFmpeg();
+  if (!ff) return std::nullopt;
+  QuietFFmpeg(*ff);
   Reader reader{bytes};
   constexpr int kBuffer = 1 << 15;
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
+  auto* buffer = static_cast<std::uint8_t*>(ff->av_malloc(kBuffer));
   if (!buffer) return std::nullopt;
-  AVIOContext* io = avio_alloc_context(buffer, kBuffer, 0, &reader, ReadPacket, nullptr, Seek);
-  AVFormatContext* raw = io ? avformat_alloc_context() : nullptr;
+  AVIOContext* io = ff->avio_alloc_context(buffer, kBuffer, 0, &reader, ReadPacket, nullptr, Seek);
+  AVFormatContext* raw = io ? ff->avformat_alloc_context() : nullptr;
   if (!raw) {
-    if (io) avio_context_free(&io);
-    av_free(buffer);
+    if (io) ff->avio_context_free(&io);
+    ff->av_free(buffer);
     return std::nullopt;
   }
   raw->pb = io;
   raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&raw, nullptr, av_find_input_format("avi"), nullptr) < 0) {
+  if (ff->avformat_open_input(&raw, nullptr, ff->av_find_input_format("avi"), nullptr) < 0) {
     // avformat_open_input freed the context but not our I/O.
-    av_freep(&io->buffer);
-    avio_context_free(&io);
+    ff->av_freep(&io->buffer);
+    ff->avio_context_free(&io);
     return std::nullopt;
   }
-  std::unique_ptr<AVFormatContext, InputDeleter> input(raw);
+  std::unique_ptr<AVFormatContext, InputDeleter> input(raw, InputDeleter{ff});
 
   AviContents out;
   for (unsigned s = 0; s < input->nb_streams; ++s) out.tracks.push_back(Describe(*input->streams[s]));
@@ -200,15 +199,15 @@ std::optional<AviContents> DemuxAvi(std::span<const BYTE> bytes) {
     info.dwRate = timings[s].rate;
   }
   std::vector<std::int64_t> next(out.tracks.size(), 0);
-  AVPacket* pkt = av_packet_alloc();
+  AVPacket* pkt = ff->av_packet_alloc();
   if (!pkt) return std::nullopt;
-  while (av_read_frame(input.get(), pkt) >= 0) {
+  while (ff->av_read_frame(input.get(), pkt) >= 0) {
     const auto s = static_cast<std::size_t>(pkt->stream_index);
     if (s < out.tracks.size() && out.tracks[s].info.fccType != 0 && pkt->size >= 0)
       AddPacket(out.tracks[s], *pkt, next[s]);
-    av_packet_unref(pkt);
+    ff->av_packet_unref(pkt);
   }
-  av_packet_free(&pkt);
+  ff->av_packet_free(&pkt);
   for (AviTrack& t : out.tracks) {
     if (t.info.fccType == streamtypeVIDEO)
       t.info.dwLength = static_cast<DWORD>(t.samples.size());

@@ -10,6 +10,10 @@
 
 #include "platform/video/avifile.h"
 
+namespace plat {
+struct FFmpegFunctions;
+}
+
 namespace plat::video_impl {
 
 struct AviSample {
@@ -31,7 +35,7 @@ struct AviContents {
 };
 
 // Keeps FFmpeg's log to fatal errors, once for the process.
-void QuietFFmpeg();
+void QuietFFmpeg(const FFmpegFunctions& ff);
 
 // Nothing when the bytes are not an AVI FFmpeg can read.
 std::optional<AviContents> DemuxAvi(std::span<const BYTE> bytes);

@@ -5,18 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sound/ffmpeg_libraries.h"
 #include "platform/video/avidemux.h"
 #include "platform/video/codecpalette.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
 struct plat::HIC__ {
+  explicit HIC__(const plat::FFmpegFunctions& functions) : ff(functions) {}
+  const plat::FFmpegFunctions& ff;
   AVCodecContext* context = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
@@ -28,10 +23,10 @@ struct plat::HIC__ {
   bool haveFrame = false;
 
   ~HIC__() {
-    sws_freeContext(scaler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
+    ff.sws_freeContext(scaler);
+    ff.av_packet_free(&packet);
+    ff.av_frame_free(&frame);
+    ff.avcodec_free_context(&context);
   }
 };
 
@@ -89,10 +84,11 @@ LRESULT Check(const HIC__& c, const ICDECOMPRESSEX& d) {
 }
 
 // Places the top-left of the rectangle in each plane of a decoded frame.
-void CropSource(const AVFrame& f, int x, int y, const std::uint8_t* planes[4], int pitches[4]) {
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
+void CropSource(const FFmpegFunctions& ff, const AVFrame& f, int x, int y, const std::uint8_t* planes[4],
+                int pitches[4]) {
+  const AVPixFmtDescriptor* desc = ff.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
   int steps[4] = {};
-  av_image_fill_max_pixsteps(steps, nullptr, desc);
+  ff.av_image_fill_max_pixsteps(steps, nullptr, desc);
   for (int p = 0; p < 4; ++p) {
     pitches[p] = f.linesize[p];
     planes[p] = f.data[p];
@@ -108,13 +104,13 @@ LRESULT Decompress(HIC__& c, const ICDECOMPRESSEX& d) {
   if (const LRESULT r = Check(c, d); r != ICERR_OK) return r;
   const DWORD size = d.lpbiSrc->biSizeImage;
   if (size > 0) {
-    if (!d.lpSrc || av_new_packet(c.packet, static_cast<int>(std::min<DWORD>(size, 0x7FFFFFF0))) < 0)
+    if (!d.lpSrc || c.ff.av_new_packet(c.packet, static_cast<int>(std::min<DWORD>(size, 0x7FFFFFF0))) < 0)
       return ICERR_MEMORY;
     std::memcpy(c.packet->data, d.lpSrc, static_cast<std::size_t>(c.packet->size));
-    const int sent = avcodec_send_packet(c.context, c.packet);
-    av_packet_unref(c.packet);
+    const int sent = c.ff.avcodec_send_packet(c.context, c.packet);
+    c.ff.av_packet_unref(c.packet);
     if (sent < 0 && sent != AVERROR(EAGAIN)) return ICERR_ERROR;
-    const int got = avcodec_receive_frame(c.context, c.frame);
+    const int got = c.ff.avcodec_receive_frame(c.context, c.frame);
     if (got == 0)
       c.haveFrame = true;
     else if (got != AVERROR(EAGAIN))
@@ -128,12 +124,12 @@ LRESULT Decompress(HIC__& c, const ICDECOMPRESSEX& d) {
   const Target target = OutputTarget(&out);
   const bool paletted = target.format == AV_PIX_FMT_PAL8;
   const AVPixelFormat made = paletted ? AV_PIX_FMT_BGR24 : target.format;
-  c.scaler = sws_getCachedContext(c.scaler, d.dxSrc, d.dySrc, static_cast<AVPixelFormat>(c.frame->format), d.dxDst,
-                                  d.dyDst, made, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  c.scaler = c.ff.sws_getCachedContext(c.scaler, d.dxSrc, d.dySrc, static_cast<AVPixelFormat>(c.frame->format), d.dxDst,
+                                       d.dyDst, made, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!c.scaler) return ICERR_UNSUPPORTED;
   const std::uint8_t* src[4];
   int srcPitch[4];
-  CropSource(*c.frame, d.xSrc, d.ySrc, src, srcPitch);
+  CropSource(c.ff, *c.frame, d.xSrc, d.ySrc, src, srcPitch);
 
   const auto pitch = static_cast<std::ptrdiff_t>(Pitch(out));
   const LONG rows = std::abs(out.biHeight);
@@ -144,14 +140,14 @@ LRESULT Decompress(HIC__& c, const ICDECOMPRESSEX& d) {
   if (!paletted) {
     std::uint8_t* dst[4] = {rowAt(d.yDst) + static_cast<std::ptrdiff_t>(d.xDst) * target.bytesPerPixel};
     int dstPitch[4] = {static_cast<int>(step)};
-    sws_scale(c.scaler, src, srcPitch, 0, d.dySrc, dst, dstPitch);
+    c.ff.sws_scale(c.scaler, src, srcPitch, 0, d.dySrc, dst, dstPitch);
     return ICERR_OK;
   }
   const auto scratchPitch = static_cast<std::size_t>(d.dxDst) * 3;
   c.scratch.resize(scratchPitch * static_cast<std::size_t>(d.dyDst));
   std::uint8_t* dst[4] = {c.scratch.data()};
   int dstPitch[4] = {static_cast<int>(scratchPitch)};
-  sws_scale(c.scaler, src, srcPitch, 0, d.dySrc, dst, dstPitch);
+  c.ff.sws_scale(c.scaler, src, srcPitch, 0, d.dySrc, dst, dstPitch);
   for (int y = 0; y < d.dyDst; ++y)
     c.palette.Map(c.scratch.data() + static_cast<std::size_t>(y) * scratchPitch, rowAt(d.yDst + y) + d.xDst, d.dxDst,
                   d.yDst + y, d.xDst);
@@ -182,22 +178,24 @@ LRESULT GetPalette(HIC__& c, BITMAPINFO* out) {
 
 HIC ICLocate(FOURCC type, FOURCC handler, const BITMAPINFOHEADER* in, const BITMAPINFOHEADER* out, WORD mode) {
   if ((type != 0 && type != ICTYPE_VIDEO) || mode != ICMODE_DECOMPRESS || !in) return nullptr;
-  video_impl::QuietFFmpeg();
   if (in->biSize < 40 || in->biWidth <= 0 || in->biWidth > kMaxSide || in->biHeight == 0 ||
       std::abs(in->biHeight) > kMaxSide)
     return nullptr;
   if (out && OutputTarget(out).format == AV_PIX_FMT_NONE) return nullptr;
-  const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
+  const FFmpegFunctions* const ff = FFmpeg();
+  if (!ff) return nullptr;
+  video_impl::QuietFFmpeg(*ff);
+  const AVCodecTag* const tags[] = {ff->avformat_get_riff_video_tags(), nullptr};
   AVCodecID id = AV_CODEC_ID_NONE;
-  if (handler != 0) id = av_codec_get_id(tags, handler);
-  if (id == AV_CODEC_ID_NONE) id = av_codec_get_id(tags, in->biCompression);
-  const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+  if (handler != 0) id = ff->av_codec_get_id(tags, handler);
+  if (id == AV_CODEC_ID_NONE) id = ff->av_codec_get_id(tags, in->biCompression);
+  const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : ff->avcodec_find_decoder(id);
   if (!decoder) return nullptr;
 
-  auto c = std::make_unique<HIC__>();
-  c->context = avcodec_alloc_context3(decoder);
-  c->frame = av_frame_alloc();
-  c->packet = av_packet_alloc();
+  auto c = std::make_unique<HIC__>(*ff);
+  c->context = ff->avcodec_alloc_context3(decoder);
+  c->frame = ff->av_frame_alloc();
+  c->packet = ff->av_packet_alloc();
   if (!c->context || !c->frame || !c->packet) return nullptr;
   c->width = in->biWidth;
   c->height = std::abs(in->biHeight);
@@ -217,12 +215,12 @@ HIC ICLocate(FOURCC type, FOURCC handler, const BITMAPINFOHEADER* in, const BITM
     extraSize = sizeof kBottomUp;
   }
   if (extraSize > 0) {
-    ctx.extradata = static_cast<std::uint8_t*>(av_mallocz(extraSize + AV_INPUT_BUFFER_PADDING_SIZE));
+    ctx.extradata = static_cast<std::uint8_t*>(ff->av_mallocz(extraSize + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!ctx.extradata) return nullptr;
     std::memcpy(ctx.extradata, extra, extraSize);
     ctx.extradata_size = static_cast<int>(extraSize);
   }
-  if (avcodec_open2(&ctx, decoder, nullptr) < 0) return nullptr;
+  if (ff->avcodec_open2(&ctx, decoder, nullptr) < 0) return nullptr;
   return c.release();
 }
 
