@@ -7,6 +7,9 @@
 if(QUEN_SANITIZE)
   return()
 endif()
+# The captures' judge tells a capture from its golden by every byte.
+add_test(NAME CapturesJudge.TellsEveryChangedByte
+  COMMAND ${CMAKE_COMMAND} -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/same-bytes -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/same_bytes_check.cmake)
 set(quen_program ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ends_badly.sh)
 set(quen_judge ${CMAKE_COMMAND} -DEXIT=1 "-DPRINTS=ended[ \n]+with[ \n]+139" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_run.cmake --)
 quen_game_run(RunnerJudgesTheExitCodeOfAGameRun game_screen game_screen.png game_screen

@@ -1,0 +1,27 @@
+# The captures' judge tells a capture equal to its golden from one that is
+# not: a picture of the same size with one byte changed, a picture cut
+# short, and a picture never written each fail; a copy passes.
+#   cmake -DSCRATCH=DIR -P same_bytes_check.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/describe_difference.cmake)
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+string(REPEAT "0123456789abcdef" 4096 picture)
+file(WRITE ${SCRATCH}/golden.png "${picture}")
+file(WRITE ${SCRATCH}/copy.png "${picture}")
+string(SUBSTRING "${picture}" 0 30000 start)
+string(SUBSTRING "${picture}" 30001 -1 end)
+file(WRITE ${SCRATCH}/one_byte.png "${start}X${end}")
+file(WRITE ${SCRATCH}/cut_short.png "${start}")
+set(failures "")
+foreach(capture copy one_byte cut_short never_written)
+  quen_same_bytes(${SCRATCH}/${capture}.png ${SCRATCH}/golden.png same)
+  if(capture STREQUAL "copy" AND NOT same)
+    string(APPEND failures " a copy was judged different;")
+  elseif(NOT capture STREQUAL "copy" AND same)
+    string(APPEND failures " ${capture} was judged equal;")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${SCRATCH})
+if(failures)
+  message(FATAL_ERROR "the captures' judge is wrong:${failures}")
+endif()
